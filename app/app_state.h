@@ -1,0 +1,22 @@
+// The editor's shared state: the paths every command relies on, the command
+// of the current pass and the caret line of the previous pass. One instance
+// lives for the run; handlers receive it by reference.
+#ifndef ZORBIC_APP_APP_STATE_H_
+#define ZORBIC_APP_APP_STATE_H_
+
+#include <string>
+
+namespace zorbic {
+
+struct AppState {
+  std::string program_directory;    // ends in the separator; also the working directory
+  std::string current_source_path;  // the file the next save writes; may be relative
+  std::string source_directory;     // directory part of the path at the last load or save
+  std::string compiler_path;
+  int command_id = 0;               // the current pass's command; 0 marks a failure
+  int previous_caret_line = 0;      // from 1; 0 before the first pass
+};
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_APP_APP_STATE_H_

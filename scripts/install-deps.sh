@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the Debian packages the editor needs to build, run and test.
+# Only what is missing is installed; sudo is used only when not root.
+set -e
+PACKAGES="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
