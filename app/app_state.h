@@ -13,8 +13,8 @@ struct AppState {
   std::string current_source_path;  // the file the next save writes; may be relative
   std::string source_directory;     // directory part of the path at the last load or save
   std::string compiler_path;
-  int command_id = 0;               // the current pass's command; 0 marks a failure
-  int previous_caret_line = 0;      // from 1; 0 before the first pass
+  int command_id = 0;           // the current pass's command; 0 marks a failure
+  int previous_caret_line = 0;  // from 1; 0 before the first pass
 };
 
 }  // namespace zorbic

@@ -1,0 +1,75 @@
+#include "app/config.h"
+
+#include <algorithm>
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+namespace zorbic {
+
+std::string FindProgramDirectory(std::string_view executable_path) {
+  return DirectoryPart(executable_path);
+}
+
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '"') {
+      const size_t close = line.find('"', i + 1);
+      const size_t end = close == std::string_view::npos ? line.size() : close;
+      words.emplace_back(line.substr(i + 1, end - i - 1));
+      i = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+      const size_t end = std::min(line.find(' ', i), line.size());
+      words.emplace_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return words;
+}
+
+std::string JoinStartWords(const std::vector<std::string>& words) {
+  std::string name = words.size() > 1 ? words[1] : std::string();
+  for (size_t i = 2; i <= static_cast<size_t>(kStartWords) && i < words.size(); ++i) {
+    if (!words[i].empty()) name += " " + words[i];
+  }
+  return name;
+}
+
+void DetermineStartFile(AppState& state, const std::vector<std::string>& words) {
+  const std::string name = JoinStartWords(words);
+  state.current_source_path = name.empty() ? state.program_directory + kScratchName : name;
+}
+
+std::string FirstLineOf(std::string_view bytes) {
+  const size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3));
+  return std::string(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
+}
+
+bool LocateCompiler(AppState& state, Platform& platform) {
+  const std::string beside = state.program_directory + kCompilerName;
+  if (PathExists(beside)) {
+    state.compiler_path = beside;
+    return true;
+  }
+  const std::string settings = state.program_directory + kSettingsName;
+  if (PathExists(settings)) {
+    std::string bytes, error;
+    state.compiler_path =
+        ReadFileBytes(settings, &bytes, &error) == ReadStatus::kOk ? FirstLineOf(bytes) : "";
+  }
+  if (!PathExists(state.compiler_path)) {
+    state.compiler_path = platform.FolderRequester(kCompilerFolderTitle) + kCompilerName;
+    // Written through a temporary file and a rename: the old ide.ini is
+    // replaced whole, which is deleting and re-creating it in one step.
+    // A failed write is not reported: the start carries on either way.
+    std::string error;
+    WriteFileAtomic(settings, state.compiler_path, &error);
+  }
+  return PathExists(state.compiler_path);
+}
+
+}  // namespace zorbic

@@ -1,0 +1,78 @@
+#include "app/dispatch.h"
+
+#include "app/command_table.h"
+#include "editor/editor_control.h"
+#include "editor/formatter.h"
+#include "editor/source_file.h"
+
+namespace zorbic {
+namespace {
+
+using Handler = void (*)(Workspace&);
+
+struct ChainEntry {
+  bool (*test)(CommandId id);
+  Handler handler;  // null: the command is not built yet and does nothing
+};
+
+template <CommandId kId>
+bool Is(CommandId id) {
+  return id == kId;
+}
+bool IsCommandWord(CommandId id) { return id >= command::kFirstCommandWord; }
+bool IsCheckOrRun(CommandId id) { return id == command::kCheckSyntax || id == command::kRun; }
+
+void CopyHandler(Workspace& w) { w.editor.Copy(); }
+void CutHandler(Workspace& w) { w.editor.Cut(); }
+void PasteHandler(Workspace& w) { w.editor.Paste(); }
+void UndoHandler(Workspace& w) { w.editor.Undo(); }
+void RedoHandler(Workspace& w) { w.editor.Redo(); }
+
+using namespace command;
+
+const ChainEntry kChain[] = {
+    {Is<kCopy>, CopyHandler},
+    {Is<kCut>, CutHandler},
+    {Is<kPaste>, PasteHandler},
+    {Is<kFind>, nullptr},
+    {Is<kFindAgain>, nullptr},
+    {Is<kGotoLine>, nullptr},
+    {Is<kGotoLabel>, nullptr},
+    {Is<kGotoFunction>, nullptr},
+    {Is<kNew>, NewCommand},
+    {Is<kOpen>, OpenCommand},
+    {Is<kSave>, SaveCommand},
+    {Is<kSaveAs>, SaveAsCommand},
+    {Is<kInsertColour>, nullptr},
+    {Is<kInsertFont>, nullptr},
+    {Is<kInsertFileName>, nullptr},
+    {Is<kInsertAbsolutePath>, nullptr},
+    {Is<kInsertInclude>, nullptr},
+    {IsCommandWord, nullptr},
+    {Is<kFormatAll>, FormatAll},
+    {Is<kImageToMemblock>, nullptr},
+    {Is<kCharacterChart>, nullptr},
+    {Is<kScanCodeChart>, nullptr},
+    {Is<kAbout>, nullptr},
+    {IsCheckOrRun, nullptr},
+    {Is<kRun>, nullptr},
+    {Is<kMakeExe>, nullptr},
+    {Is<kMakeFinalExe>, nullptr},
+    {Is<kSetExeIcon>, nullptr},
+    {Is<kHelp>, nullptr},
+    {Is<kMail>, nullptr},
+    {Is<kUndo>, UndoHandler},
+    {Is<kRedo>, RedoHandler},
+};
+
+}  // namespace
+
+void RunDispatchChain(Workspace& workspace) {
+  for (const ChainEntry& entry : kChain) {
+    if (entry.test(workspace.state.command_id) && entry.handler != nullptr) {
+      entry.handler(workspace);
+    }
+  }
+}
+
+}  // namespace zorbic

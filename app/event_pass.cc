@@ -1,0 +1,92 @@
+#include "app/event_pass.h"
+
+#include "app/command_table.h"
+#include "app/dispatch.h"
+#include "app/main_window.h"
+#include "editor/editor_control.h"
+#include "editor/formatter.h"
+#include "editor/source_file.h"
+
+namespace zorbic {
+
+ZorbicApplication::ZorbicApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ZorbicApplication::notify(QObject* receiver, QEvent* event) {
+  ++depth_;
+  const bool result = QApplication::notify(receiver, event);
+  --depth_;
+  if (depth_ == 0 && after_event) after_event();
+  return result;
+}
+
+EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
+    : state_(state),
+      window_(window),
+      workspace_{state, window.editor(), platform, window, &window} {
+  QObject::connect(&window, &MainWindow::CommandRequested, &window,
+                   [this](int id) { OnCommand(id); });
+  window.on_close_request = [this] { return OnCloseRequest(); };
+  window.popup_allowed = [this] { return !busy_; };
+  if (auto* app = dynamic_cast<ZorbicApplication*>(QCoreApplication::instance())) {
+    app->after_event = [this] {
+      if (!busy_) RunPassWork();
+    };
+  }
+}
+
+EventPass::~EventPass() {
+  if (auto* app = dynamic_cast<ZorbicApplication*>(QCoreApplication::instance())) {
+    app->after_event = nullptr;
+  }
+  window_.on_close_request = nullptr;
+  window_.popup_allowed = nullptr;
+}
+
+void EventPass::RunPassWork() {
+  if (in_pass_) return;
+  in_pass_ = true;
+  EditorControl& editor = window_.editor();
+  const int column = editor.CaretColumn();
+  const int line = editor.CaretLine();
+  if (line != state_.previous_caret_line && state_.previous_caret_line != 0) {
+    FormatLine(editor, state_.previous_caret_line - 1);
+  }
+  state_.previous_caret_line = line;
+  window_.SetStatus(1, std::to_string(line) + ":" + std::to_string(column));
+  window_.FitEditor();
+  in_pass_ = false;
+}
+
+void EventPass::OnCommand(int id) {
+  if (busy_) return;  // one command at a time; the next pass takes the next
+  RunPassWork();
+  busy_ = true;
+  state_.command_id = id;
+  RunDispatchChain(workspace_);
+  const bool quit = state_.command_id == command::kQuit;
+  busy_ = false;
+  if (quit && QuitPath()) return;
+  RunPassWork();
+  state_.command_id = command::kNone;
+}
+
+bool EventPass::OnCloseRequest() {
+  if (busy_) return false;
+  RunPassWork();
+  busy_ = true;
+  const bool cancelled = SaveSource(workspace_, true);
+  busy_ = false;
+  return !cancelled;
+}
+
+bool EventPass::QuitPath() {
+  busy_ = true;
+  const bool cancelled = SaveSource(workspace_, true);
+  busy_ = false;
+  if (cancelled) return false;
+  window_.CloseConfirmed();
+  QCoreApplication::quit();
+  return true;
+}
+
+}  // namespace zorbic

@@ -1,0 +1,59 @@
+// The per-pass work and the dispatch of commands. After every event the
+// application delivers, and around every command, the pass shows the caret
+// position, formats the line the caret has left and keeps the text control
+// sized; nothing polls.
+#ifndef ZORBIC_APP_EVENT_PASS_H_
+#define ZORBIC_APP_EVENT_PASS_H_
+
+#include <QApplication>
+#include <functional>
+
+#include "app/workspace.h"
+
+namespace zorbic {
+
+class MainWindow;
+
+// Runs a hook after each event that the event loop itself delivers (not
+// for events sent while another is being handled).
+class ZorbicApplication : public QApplication {
+ public:
+  ZorbicApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+  std::function<void()> after_event;
+
+ private:
+  int depth_ = 0;
+};
+
+class EventPass {
+ public:
+  EventPass(AppState& state, MainWindow& window, Platform& platform);
+  ~EventPass();
+  EventPass(const EventPass&) = delete;
+  EventPass& operator=(const EventPass&) = delete;
+
+  Workspace& workspace() { return workspace_; }
+  // Steps of every pass: caret position, the line left, the control's size.
+  void RunPassWork();
+  // One command event: the pass's work, then the dispatch chain, then the
+  // quit path when the command was Quit.
+  void OnCommand(int id);
+  // The close box: true when the window may close.
+  bool OnCloseRequest();
+  bool busy() const { return busy_; }
+
+ private:
+  // The save question before quitting; true when the program ends.
+  bool QuitPath();
+
+  AppState& state_;
+  MainWindow& window_;
+  Workspace workspace_;
+  bool busy_ = false;
+  bool in_pass_ = false;
+};
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_APP_EVENT_PASS_H_

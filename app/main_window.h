@@ -1,0 +1,90 @@
+// The main window: the text control between the toolbar and the two-field
+// status bar, the menu bar, the popup menu and the keyboard shortcuts, all
+// built from the command tables. It only reports commands; EventPass runs them.
+#ifndef ZORBIC_APP_MAIN_WINDOW_H_
+#define ZORBIC_APP_MAIN_WINDOW_H_
+
+#include <QMainWindow>
+#include <QRect>
+#include <functional>
+#include <string>
+
+#include "app/workspace.h"
+
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace zorbic {
+
+class EditorControl;
+
+inline constexpr const char* kWindowTitle = "ZORBIC V1.13 WINDOWS EDITOR";
+inline constexpr int kInitialWidth = 640;
+inline constexpr int kInitialHeight = 480;  // including the menu bar
+inline constexpr int kEditorTop = 30;
+inline constexpr int kEditorHeightLoss = 70;
+inline constexpr int kStatusField0Width = 500;
+inline constexpr int kStatusField1Width = 50;
+
+// Where the text control belongs in a client area of `width` x `height`
+// below a menu bar `menu_height` high: top 30, height the window's inner
+// height without menu bar less 70.
+QRect FitToWindow(int width, int height, int menu_height);
+
+class MainWindow : public QMainWindow, public StatusFields {
+  Q_OBJECT
+
+ public:
+  MainWindow();
+  ~MainWindow() override;
+
+  EditorControl& editor() { return *editor_; }
+  QToolBar* toolbar() { return toolbar_; }
+  QMenu* popup_menu() { return popup_; }
+  QWidget* client_area() { return client_; }
+
+  void SetStatus(int field, const std::string& text) override;
+  std::string Status(int field) const override;
+
+  // Window-level shortcuts that win over the text control's own keys.
+  void RegisterShortcuts();
+  // Moves and sizes the text control when it is off the layout rule.
+  void FitEditor();
+  // Closes the window without asking on_close_request (the save question
+  // has been answered already).
+  void CloseConfirmed();
+  // Shows the popup menu one pixel above and left of `global_pos`.
+  void ShowPopupMenu(const QPoint& global_pos);
+
+  // Decides whether a close request (close box, Alt+F4) closes the window.
+  std::function<bool()> on_close_request;
+  // Whether a right-button release may show the popup menu now.
+  std::function<bool()> popup_allowed;
+
+ signals:
+  void CommandRequested(int id);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void LayoutClientArea();
+
+  QWidget* client_ = nullptr;
+  EditorControl* editor_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QWidget* status_bar_ = nullptr;
+  QLabel* status_[2] = {nullptr, nullptr};
+  QMenu* popup_ = nullptr;
+  bool closing_ = false;
+
+  friend class ClientArea;
+};
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_APP_MAIN_WINDOW_H_

@@ -1,0 +1,42 @@
+#include "editor/formatter.h"
+
+#include <string>
+
+#include "editor/editor_control.h"
+#include "editor/line_formatter.h"
+
+namespace zorbic {
+namespace {
+
+// A line whose text is already in house style is left alone: rewriting it
+// would only add an undo step that changes nothing.
+void RewriteLine(EditorControl& editor, int line_index) {
+  const std::string text = editor.GetLineText(line_index);
+  std::string formatted = FormatLineText(text);
+  if (formatted != text) editor.SetLineText(line_index, formatted);
+}
+
+}  // namespace
+
+void FormatLine(EditorControl& editor, int line_index) {
+  const int column = editor.CaretColumn();
+  const int line = editor.CaretLine();
+  RewriteLine(editor, line_index);
+  editor.SelectRange(line - 1, column, line - 1, column);
+}
+
+void FormatAll(Workspace& workspace) {
+  EditorControl& editor = workspace.editor;
+  // No character moves, so restoring the caret once at the end leaves it
+  // where restoring it after every line would, without scrolling each time.
+  const int column = editor.CaretColumn();
+  const int line = editor.CaretLine();
+  for (int i = 0; i <= editor.LineCount() - 1; ++i) {
+    RewriteLine(editor, i);
+    workspace.status.SetStatus(0, "Formating " + std::to_string(i) + ".............");
+  }
+  editor.SelectRange(line - 1, column, line - 1, column);
+  workspace.status.SetStatus(0, kReady);
+}
+
+}  // namespace zorbic

@@ -1,0 +1,116 @@
+#include "editor/line_formatter.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "editor/case_map.h"
+#include "tools/keyword_table.h"
+
+namespace zorbic {
+namespace {
+
+// Every table word is a path in a trie over the lower-cased bytes; a node
+// keeps the highest slot of the words that end there. Walking the line from
+// a position visits every word that matches there, so the best match is the
+// highest slot seen on the way: the same answer as trying all slots from the
+// top down, without the 768 comparisons per letter.
+class WordTrie {
+ public:
+  WordTrie() {
+    // The words use few distinct bytes; a small alphabet keeps the nodes compact.
+    for (int slot = 0; slot < kKeywordSlots; ++slot) {
+      for (char c : KeywordAt(slot)) {
+        unsigned char key = LowerByte(static_cast<unsigned char>(c));
+        if (code_[key] == 0) code_[key] = static_cast<std::uint8_t>(++alphabet_size_);
+      }
+    }
+    width_ = alphabet_size_ + 1;
+    NewNode();
+    for (int slot = 0; slot < kKeywordSlots; ++slot) Add(KeywordAt(slot), slot);
+  }
+
+  int LongestBestMatch(std::string_view line, size_t position) const {
+    int best = -1;
+    std::int32_t node = 0;
+    for (size_t i = position; i < line.size(); ++i) {
+      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(line[i]))];
+      if (key == 0) break;
+      const std::int32_t next = child_[node * width_ + key];
+      if (next == 0) break;
+      node = next;
+      if (slot_[node] > best) best = slot_[node];
+    }
+    return best;
+  }
+
+ private:
+  std::int32_t NewNode() {
+    child_.resize(child_.size() + width_, 0);
+    slot_.push_back(-1);
+    return static_cast<std::int32_t>(slot_.size() - 1);
+  }
+
+  void Add(std::string_view word, int slot) {
+    if (word.empty()) return;
+    std::int32_t node = 0;
+    for (char c : word) {
+      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(c))];
+      if (child_[node * width_ + key] == 0) {
+        const std::int32_t fresh = NewNode();
+        child_[node * width_ + key] = fresh;
+      }
+      node = child_[node * width_ + key];
+    }
+    if (slot > slot_[node]) slot_[node] = slot;
+  }
+
+  std::array<std::uint8_t, 256> code_{};
+  int alphabet_size_ = 0;
+  int width_ = 0;
+  std::vector<std::int32_t> child_;  // width_ entries a node; 0: no child
+  std::vector<int> slot_;            // highest slot ending at the node, or -1
+};
+
+const WordTrie& Trie() {
+  static const WordTrie trie;
+  return trie;
+}
+
+bool CanStartWord(unsigned char c) { return c >= 0x41 && c <= 0x7A; }
+
+}  // namespace
+
+int MatchWordAt(std::string_view line, size_t position) {
+  return Trie().LongestBestMatch(line, position);
+}
+
+std::string FormatLineText(std::string_view line) {
+  const WordTrie& trie = Trie();
+  std::string out(line);
+  bool in_string = false;
+  bool in_comment = false;
+  size_t p = 0;
+  while (p < line.size()) {
+    const unsigned char c = static_cast<unsigned char>(line[p]);
+    if (c == '"') in_string = !in_string;
+    if (!in_string && !in_comment && CanStartWord(c) &&
+        (p == 0 || static_cast<unsigned char>(line[p - 1]) < 0x41)) {
+      const int slot = trie.LongestBestMatch(line, p);
+      if (slot >= 0) {
+        const std::string_view word = KeywordAt(slot);
+        // A match covers exactly the word's letters in some case; the word
+        // itself is upper case, so copying it is upper-casing the line.
+        out.replace(p, word.size(), word);
+        if (word == "REM") in_comment = true;
+        p += word.size();
+        continue;
+      }
+    }
+    if (in_comment) out[p] = static_cast<char>(LowerByte(c));
+    ++p;
+  }
+  return out;
+}
+
+}  // namespace zorbic

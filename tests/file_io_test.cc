@@ -1,0 +1,317 @@
+// Byte-exact file access, with real failures: vanished folders, folders in
+// the way, a full file system.
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/test_util.h"
+
+namespace zorbic {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+using test::WriteAll;
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+TEST(FileIoTest, ReadsEveryByteValue) {
+  TempDir dir;
+  const std::string bytes = AllByteValues() + "\r\n\r" + AllByteValues();
+  WriteAll(dir.File("a.zra"), bytes);
+  std::string read = "stale";
+  std::string error;
+  ASSERT_EQ(ReadFileBytes(dir.File("a.zra"), &read, &error), ReadStatus::kOk) << error;
+  EXPECT_EQ(read, bytes);
+
+  WriteAll(dir.File("empty"), "");
+  ASSERT_EQ(ReadFileBytes(dir.File("empty"), &read, &error), ReadStatus::kOk) << error;
+  EXPECT_EQ(read, "");
+}
+
+TEST(FileIoTest, ReadReportsMissingNames) {
+  TempDir dir;
+  WriteAll(dir.File("file"), "x");
+  ASSERT_EQ(::symlink("nowhere", dir.File("dangling").c_str()), 0);
+  // A missing folder on the way, or a file used as a folder, is no file either.
+  for (const char* name : {"missing.zra", "no-folder/a.zra", "file/a.zra", "dangling"}) {
+    SCOPED_TRACE(name);
+    std::string bytes, error;
+    EXPECT_EQ(ReadFileBytes(dir.File(name), &bytes, &error), ReadStatus::kMissing);
+  }
+}
+
+TEST(FileIoTest, ReadOfAFolderIsAnError) {
+  TempDir dir;
+  std::string bytes, error;
+  EXPECT_EQ(ReadFileBytes(dir.path(), &bytes, &error), ReadStatus::kError);
+  EXPECT_EQ(error, "Is a directory");
+}
+
+TEST(FileIoTest, ReadRefusesFilesAboveTheLimit) {
+  TempDir dir;
+  WriteAll(dir.File("four"), "abcd");
+  std::string bytes, error;
+  EXPECT_EQ(ReadFileBytes(dir.File("four"), &bytes, &error, 4), ReadStatus::kOk) << error;
+  EXPECT_EQ(bytes, "abcd");
+  bytes.clear();
+  EXPECT_EQ(ReadFileBytes(dir.File("four"), &bytes, &error, 3), ReadStatus::kError);
+  EXPECT_EQ(error, "file is larger than 3 bytes");
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(FileIoTest, ReadOfADeviceEnds) {
+  // /dev/zero never ends; a read must not run until memory is gone.
+  std::string bytes, error;
+  EXPECT_EQ(ReadFileBytes("/dev/zero", &bytes, &error), ReadStatus::kError);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    const std::string path = dir.File("new.zra");
+    std::string error;
+    {
+      ScopedUmask umask_guard(mask);
+      ASSERT_TRUE(WriteFileAtomic(path, AllByteValues(), &error)) << error;
+    }
+    EXPECT_EQ(ReadAll(path), AllByteValues());
+    EXPECT_EQ(ModeOf(path), 0666 & ~mask);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.zra"});
+  }
+}
+
+TEST(FileIoTest, AtomicWriteOfNothingLeavesAnEmptyFile) {
+  TempDir dir;
+  WriteAll(dir.File("a.zra"), "old text");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(dir.File("a.zra"), "", &error)) << error;
+  EXPECT_EQ(ReadAll(dir.File("a.zra")), "");
+}
+
+TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0444}}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string path = dir.File("a.zra");
+    WriteAll(path, "old text, longer than the new one");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const ino_t old_inode = InodeOf(path);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(path, "new", &error)) << error;
+    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(ModeOf(path), mode);
+    // A new file took the name: anyone holding the old one still sees it whole.
+    EXPECT_NE(InodeOf(path), old_inode);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+  }
+}
+
+TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
+  TempDir dir;
+  fs::create_directory(dir.File("real"));
+  WriteAll(dir.File("real/a.zra"), "old");
+  ASSERT_EQ(::chmod(dir.File("real/a.zra").c_str(), 0640), 0);
+  // A relative link to a relative link in another folder.
+  ASSERT_EQ(::symlink("real/a.zra", dir.File("inner").c_str()), 0);
+  fs::create_directory(dir.File("links"));
+  ASSERT_EQ(::symlink("../inner", dir.File("links/outer").c_str()), 0);
+
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(dir.File("links/outer"), "new", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.File("links/outer")));
+  EXPECT_TRUE(fs::is_symlink(dir.File("inner")));
+  EXPECT_EQ(fs::read_symlink(dir.File("links/outer")), "../inner");
+  EXPECT_EQ(ReadAll(dir.File("real/a.zra")), "new");
+  EXPECT_EQ(ModeOf(dir.File("real/a.zra")), 0640u);
+  // The temporary file was made beside the target, and is gone.
+  EXPECT_EQ(Entries(dir.File("real")), std::vector<std::string>{"a.zra"});
+  EXPECT_EQ(Entries(dir.File("links")), std::vector<std::string>{"outer"});
+}
+
+TEST(FileIoTest, AtomicWriteThroughADanglingLinkCreatesItsTarget) {
+  TempDir dir;
+  ASSERT_EQ(::symlink(dir.File("target.zra").c_str(), dir.File("link").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(dir.File("link"), "text", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.File("link")));
+  EXPECT_EQ(ReadAll(dir.File("target.zra")), "text");
+}
+
+TEST(FileIoTest, AtomicWriteFailsOnALinkLoop) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("b", dir.File("a").c_str()), 0);
+  ASSERT_EQ(::symlink("a", dir.File("b").c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir.File("a"), "text", &error));
+  EXPECT_EQ(error, std::strerror(ELOOP));
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileIoTest, AtomicWriteFailsWhenTheFolderVanished) {
+  TempDir dir;
+  fs::create_directory(dir.File("sub"));
+  const std::string path = dir.File("sub/a.zra");
+  WriteAll(path, "old");
+  fs::remove_all(dir.File("sub"));
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_TRUE(Entries(dir.path()).empty());
+}
+
+TEST(FileIoTest, AtomicWriteOverAFolderFails) {
+  TempDir dir;
+  fs::create_directory(dir.File("a.zra"));
+  WriteAll(dir.File("a.zra/inside"), "kept");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir.File("a.zra"), "new", &error));
+  EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(ReadAll(dir.File("a.zra/inside")), "kept");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+}
+
+// A tmpfs of 64 KiB mounted on a fresh folder, for writes that run out of
+// space half-way. Needs root and a system that lets us mount.
+class SmallFileSystem {
+ public:
+  SmallFileSystem() {
+    if (::geteuid() != 0) return;
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount(dir_.path().c_str());
+  }
+  bool mounted() const { return mounted_; }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+};
+
+TEST(FileIoTest, AtomicWriteOnAFullFileSystemKeepsTheOldFile) {
+  SmallFileSystem small;
+  if (!small.mounted()) GTEST_SKIP() << "needs root and mount for a small tmpfs";
+  const std::string path = small.File("a.zra");
+  const std::string old_bytes = "PRINT 1\r\nPRINT 2\r\n";
+  WriteAll(path, old_bytes);
+  ASSERT_EQ(ReadAll(path), old_bytes);
+
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(path, std::string(200 * 1024, 'x'), &error));
+  EXPECT_EQ(error, std::strerror(ENOSPC));
+  EXPECT_EQ(ReadAll(path), old_bytes);
+  EXPECT_EQ(Entries(small.path()), std::vector<std::string>{"a.zra"});
+
+  // The space of the failed temporary file was given back.
+  ASSERT_TRUE(WriteFileAtomic(path, std::string(40 * 1024, 'y'), &error)) << error;
+  EXPECT_EQ(ReadAll(path), std::string(40 * 1024, 'y'));
+}
+
+TEST(FileIoTest, RangeWritePatchesInPlace) {
+  TempDir dir;
+  const std::string path = dir.File("game.exe");
+  WriteAll(path, "0123456789");
+  const ino_t inode = InodeOf(path);
+  std::string error;
+  ASSERT_TRUE(WriteFileRange(path, 3, std::string("ab\0", 3), &error)) << error;
+  EXPECT_EQ(ReadAll(path), std::string("012ab\0"
+                                       "6789",
+                                       10));
+  EXPECT_EQ(InodeOf(path), inode);
+  // Past the end the file grows; nothing before the range is touched.
+  ASSERT_TRUE(WriteFileRange(path, 8, "XYZ", &error)) << error;
+  EXPECT_EQ(ReadAll(path), std::string("012ab\0"
+                                       "67XYZ",
+                                       11));
+}
+
+TEST(FileIoTest, RangeWriteNeedsAnExistingFile) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(WriteFileRange(dir.File("missing.exe"), 0, "MZ", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_FALSE(fs::exists(dir.File("missing.exe")));
+  EXPECT_FALSE(WriteFileRange(dir.path(), 0, "MZ", &error));
+  EXPECT_EQ(error, "Is a directory");
+}
+
+TEST(FileIoTest, RangeReadStopsAtTheEnd) {
+  TempDir dir;
+  const std::string path = dir.File("data");
+  const std::string content = AllByteValues();
+  WriteAll(path, content);
+  struct Case {
+    std::uint64_t offset, count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 256, content},
+      {10, 5, content.substr(10, 5)},
+      {250, 100, content.substr(250)},  // short, not an error
+      {256, 1, ""},
+      {1000, 1, ""},
+      {0, UINT64_MAX, content},  // a huge count reads what there is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
+    std::string bytes = "stale", error;
+    ASSERT_TRUE(ReadFileRange(path, c.offset, c.count, &bytes, &error)) << error;
+    EXPECT_EQ(bytes, c.expected);
+  }
+  std::string bytes, error;
+  EXPECT_FALSE(ReadFileRange(dir.File("missing"), 0, 1, &bytes, &error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace zorbic

@@ -1,0 +1,76 @@
+#include "tests/scripted_platform.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace zorbic::test {
+
+template <typename T>
+static T Take(std::deque<T>& queue, T fallback) {
+  if (queue.empty()) return fallback;
+  T value = queue.front();
+  queue.pop_front();
+  return value;
+}
+
+MessageAnswer ScriptedPlatform::MessageBox(const std::string& title, const std::string& text,
+                                           MessageIcon icon, MessageButtons buttons) {
+  messages.push_back({title, text, icon, buttons});
+  if (on_message) on_message(messages.back());
+  const MessageAnswer fallback =
+      buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  return buttons == MessageButtons::kOk ? MessageAnswer::kOk : Take(message_answers, fallback);
+}
+
+std::string ScriptedPlatform::OpenFileRequester(const FileRequest& request) {
+  file_asks.push_back({false, request});
+  return Take(file_answers, std::string());
+}
+
+std::string ScriptedPlatform::SaveFileRequester(const FileRequest& request) {
+  file_asks.push_back({true, request});
+  return Take(file_answers, std::string());
+}
+
+std::string ScriptedPlatform::FolderRequester(const std::string& title) {
+  folder_asks.push_back(title);
+  return Take(folder_answers, std::string());
+}
+
+std::optional<Rgb> ScriptedPlatform::ColorRequester(Rgb initial, std::array<Rgb, 16>&) {
+  colour_asks.push_back(initial);
+  return Take(colour_answers, std::optional<Rgb>());
+}
+
+std::optional<FontChoice> ScriptedPlatform::FontRequester(const FontPreset& preset) {
+  font_asks.push_back(preset);
+  return Take(font_answers, std::optional<FontChoice>());
+}
+
+void ScriptedPlatform::SetClipboardText(const std::string& text) {
+  if (!clipboard_fails) clipboard = text;
+}
+
+std::string ScriptedPlatform::ClipboardText() { return clipboard; }
+
+bool ScriptedPlatform::RunAndWait(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& working_directory) {
+  processes.push_back({program, arguments, working_directory});
+  if (on_run) return on_run(processes.back());
+  QStringList args;
+  for (const std::string& a : arguments) args << QString::fromLocal8Bit(a);
+  QProcess process;
+  process.setProgram(QString::fromLocal8Bit(program));
+  process.setArguments(args);
+  if (!working_directory.empty())
+    process.setWorkingDirectory(QString::fromLocal8Bit(working_directory));
+  process.start();
+  if (!process.waitForStarted()) return false;
+  process.waitForFinished(-1);
+  return true;
+}
+
+void ScriptedPlatform::OpenUrl(const std::string& url) { urls.push_back(url); }
+
+}  // namespace zorbic::test

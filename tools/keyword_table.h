@@ -24,7 +24,7 @@ std::string_view KeywordAt(int slot);
 
 struct CommandsSubmenu {
   std::string caption;     // "PERFORM....", "MAKE....", "SET...."
-  std::vector<int> slots;  // in slot order
+  std::vector<int> entries;  // slots, in slot order
 };
 // The three submenus of the "Commands" title, in menu order.
 std::vector<CommandsSubmenu> CommandsSubmenus();

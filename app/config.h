@@ -1,0 +1,46 @@
+// Configuration: the program's own folder, the start file named on the
+// command line, and the compiler's location remembered in ide.ini.
+#ifndef ZORBIC_APP_CONFIG_H_
+#define ZORBIC_APP_CONFIG_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace zorbic {
+
+inline constexpr const char* kCompilerName = "zr.exe";
+inline constexpr const char* kSettingsName = "ide.ini";
+inline constexpr const char* kScratchName = "default.tmp";
+inline constexpr const char* kCompilerFolderTitle = "Please select ZORBIC directory.";
+inline constexpr int kStartWords = 12;
+
+// The executable's path cut after its last separator.
+std::string FindProgramDirectory(std::string_view executable_path);
+
+// Splits a Windows command line: words are separated by runs of blanks; a
+// word that begins with a double quote runs to the next one, without them.
+std::vector<std::string> SplitWindowsCommandLine(std::string_view command_line);
+
+// Words 1 to 12 (word 0 is the program) joined by single blanks, empty
+// words after the first skipped; "" when there are none. So a path with
+// blanks arrives whole without quotes.
+std::string JoinStartWords(const std::vector<std::string>& words);
+
+// Sets the start file from the command-line words: the joined name, or the
+// program folder's scratch file when there is none.
+void DetermineStartFile(AppState& state, const std::vector<std::string>& words);
+
+// The bytes up to the first CR, LF or NUL, or to the end.
+std::string FirstLineOf(std::string_view bytes);
+
+// Finds the compiler: beside the program, else where ide.ini says, else
+// asks for its folder and rewrites ide.ini. True when the compiler exists.
+bool LocateCompiler(AppState& state, Platform& platform);
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_APP_CONFIG_H_

@@ -1,0 +1,31 @@
+// Moving the text between the disk and the text control: LoadSource,
+// SaveSource with the one save question, and the File commands.
+#ifndef ZORBIC_EDITOR_SOURCE_FILE_H_
+#define ZORBIC_EDITOR_SOURCE_FILE_H_
+
+#include <string>
+
+#include "app/workspace.h"
+
+namespace zorbic {
+
+inline constexpr const char* kSourceRequesterTitle = "ZORBIC v1.13 files";
+inline constexpr const char* kSourceFilter = "Zorbic file|*.zra";
+
+// Replaces the text by the file's lines. A name that does not exist gives
+// an empty text (how a new file starts). A file that cannot be read or does
+// not fit is reported and changes nothing; the result is then false.
+bool LoadSource(Workspace& workspace, const std::string& path);
+// Writes the text to the current path, first asking when `ask` is true (the
+// scratch file never asks). True when the user cancelled or the file could
+// not be written: callers that replace the text then stop.
+bool SaveSource(Workspace& workspace, bool ask);
+
+void NewCommand(Workspace& workspace);
+void OpenCommand(Workspace& workspace);
+void SaveCommand(Workspace& workspace);
+void SaveAsCommand(Workspace& workspace);
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_EDITOR_SOURCE_FILE_H_

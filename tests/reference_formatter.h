@@ -1,0 +1,55 @@
+// The formatter written the slow, literal way: at every candidate position
+// all slots are tried from the top down, comparing lower-cased slices. The
+// real formatter must give the same bytes for every line; the benchmark
+// measures it against this.
+#ifndef ZORBIC_TESTS_REFERENCE_FORMATTER_H_
+#define ZORBIC_TESTS_REFERENCE_FORMATTER_H_
+
+#include <string>
+#include <string_view>
+
+#include "editor/case_map.h"
+#include "tools/keyword_table.h"
+
+namespace zorbic::test {
+
+inline std::string ReferenceFormatLine(std::string_view t) {
+  std::string u;
+  bool in_string = false;
+  bool in_comment = false;
+  size_t p = 1;  // 1-based, as the rule is written
+  do {
+    const unsigned char c = t.empty() ? 0 : static_cast<unsigned char>(t[p - 1]);
+    const unsigned char prev = p == 1 ? 0 : static_cast<unsigned char>(t[p - 2]);
+    if (c == 0x22) in_string = !in_string;
+    bool matched = false;
+    if (!in_string && !in_comment && c >= 0x41 && c <= 0x7A) {
+      for (int k = kKeywordSlots - 1; k >= 0; --k) {
+        const std::string_view w = KeywordAt(k);
+        if (w.empty()) continue;
+        if (t.size() - (p - 1) < w.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < w.size() && same; ++i) {
+          same = LowerByte(static_cast<unsigned char>(t[p - 1 + i])) ==
+                 LowerByte(static_cast<unsigned char>(w[i]));
+        }
+        if (!same) continue;
+        if (prev >= 0x41) continue;
+        u += UpperText(w);
+        p += w.size() - 1;
+        if (LowerText(w) == "rem") in_comment = true;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched && !t.empty()) {
+      u += static_cast<char>(in_comment ? LowerByte(c) : c);
+    }
+    ++p;
+  } while (p <= t.size());
+  return u;
+}
+
+}  // namespace zorbic::test
+
+#endif  // ZORBIC_TESTS_REFERENCE_FORMATTER_H_
