@@ -27,6 +27,9 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
                    [this](int id) { OnCommand(id); });
   window.on_close_request = [this] { return OnCloseRequest(); };
   window.popup_allowed = [this] { return !busy_; };
+}
+
+void EventPass::Begin() {
   if (auto* app = dynamic_cast<ZorbicApplication*>(QCoreApplication::instance())) {
     app->after_event = [this] {
       if (!busy_) RunPassWork();

@@ -34,6 +34,8 @@ class EventPass {
   EventPass& operator=(const EventPass&) = delete;
 
   Workspace& workspace() { return workspace_; }
+  // The passes start with the event loop, once start-up is complete.
+  void Begin();
   // Steps of every pass: caret position, the line left, the control's size.
   void RunPassWork();
   // One command event: the pass's work, then the dispatch chain, then the

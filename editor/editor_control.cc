@@ -1,0 +1,322 @@
+// The text control: every line operation of the editor maps onto a few
+// Scintilla messages on an 8-bit document whose only line break is CR.
+#include "editor/editor_control.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QColor>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zorbic {
+namespace {
+
+const QColor kPaper(184, 220, 240);
+
+// Unicode for the bytes 0x80-0x9F. The five bytes Windows-1252 leaves
+// undefined map to the C1 control of the same value, so they survive a
+// trip through the clipboard.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte for a code point, or -1 when Windows-1252 has none.
+int ByteFor(char32_t code_point) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    return static_cast<int>(code_point);
+  }
+  for (size_t i = 0; i < kHighControls.size(); ++i) {
+    if (kHighControls[i] == code_point) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+// A character Latin-1 lacks but Windows-1252 has (the euro sign, typographic
+// quotes, ...): QScintilla's 8-bit input would turn it into '?'.
+bool IsWindows1252Extra(char32_t code_point) {
+  return code_point > 0xFF && ByteFor(code_point) >= 0;
+}
+
+// QScintilla's own SCN_MODIFIED handler walks the document on every change,
+// which makes line-by-line rewrites of a large text crawl. Our own edits
+// need no notification, so they run with the notifications switched off;
+// this also exempts them from the capacity check of typed text.
+class QuietEdits {
+ public:
+  explicit QuietEdits(QsciScintillaBase& control)
+      : control_(control), mask_(control.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)) {
+    control_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+  }
+  ~QuietEdits() {
+    control_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                           static_cast<unsigned long>(mask_));
+  }
+  QuietEdits(const QuietEdits&) = delete;
+  QuietEdits& operator=(const QuietEdits&) = delete;
+
+ private:
+  QsciScintillaBase& control_;
+  long mask_;
+};
+
+std::string TextRange(const QsciScintillaBase& control, long start, long end) {
+  if (end <= start) return std::string();
+  // GETTEXTRANGE writes a terminating NUL after the range.
+  std::string text(static_cast<size_t>(end - start) + 1, '\0');
+  control.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, text.data());
+  text.resize(static_cast<size_t>(end - start));
+  return text;
+}
+
+// CR LF and a lone LF become CR: Scintilla breaks lines at LF whatever the
+// line-end mode, so an LF inside the text would be a line GetLineText cannot
+// see the end of.
+std::string ToCrLineEnds(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out.push_back('\r');
+      ++i;
+    } else if (bytes[i] == '\n') {
+      out.push_back('\r');
+    } else {
+      out.push_back(bytes[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString DecodeWindows1252(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xA0) {
+      text.append(QChar(kHighControls[byte - 0x80]));
+    } else {
+      text.append(QChar(static_cast<char16_t>(byte)));
+    }
+  }
+  return text;
+}
+
+std::string EncodeWindows1252(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(text.size()));
+  for (const char32_t code_point : text.toUcs4()) {
+    const int byte = ByteFor(code_point);
+    bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+  }
+  return bytes;
+}
+
+EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(false);
+  SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CR));
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+  setWrapMode(WrapNone);
+  SendScintilla(SCI_SETHSCROLLBAR, 1UL);
+  SendScintilla(SCI_SETVSCROLLBAR, 1UL);
+  // The horizontal scroll range follows the longest line shown so far.
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  for (int margin = 0; margin < 3; ++margin) setMarginWidth(margin, 0);
+
+  setPaper(kPaper);
+  SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), kPaper);
+  SendScintilla(SCI_STYLECLEARALL);
+
+  // Moving the caret scrolls by the least amount, so a jump to the end of
+  // the text followed by a jump upwards shows the target as the top line.
+  SendScintilla(SCI_SETYCARETPOLICY, static_cast<unsigned long>(CARET_EVEN), 0L);
+  SendScintilla(SCI_HIDESELECTION, 0UL);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  // The main window shows its own popup menu.
+  setContextMenuPolicy(Qt::NoContextMenu);
+
+  // Typing beyond the capacity is refused. Scintilla asks before every
+  // insertion; QScintilla hands over no text there, so all we can do is
+  // veto the whole insertion.
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
+            if ((modification & SC_MOD_INSERTCHECK) != 0 &&
+                static_cast<long>(TextLength()) + inserted > kCapacity) {
+              SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+            }
+          });
+}
+
+int EditorControl::LineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
+
+std::string EditorControl::GetLineText(int line) const {
+  if (line < 0 || line >= LineCount()) return std::string();
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  return TextRange(*this, start, end);
+}
+
+void EditorControl::SetLineText(int line, std::string_view text) {
+  if (line < 0 || line >= LineCount()) return;
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  {
+    QuietEdits quiet(*this);
+    // One undo step for the whole rewrite, however Scintilla splits the
+    // replace into deletion and insertion.
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+  }
+  // Not GOTOPOS: its scrolling would dominate a rewrite of every line.
+  SendScintilla(SCI_SETEMPTYSELECTION,
+                static_cast<unsigned long>(start + static_cast<long>(text.size())));
+}
+
+void EditorControl::ClearText() {
+  QuietEdits quiet(*this);
+  SendScintilla(SCI_CLEARALL);
+}
+
+int EditorControl::CaretLine() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(start))) +
+         1;
+}
+
+int EditorControl::CaretColumn() const {
+  const long start = SendScintilla(SCI_GETSELECTIONSTART);
+  const long end = SendScintilla(SCI_GETSELECTIONEND);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+  const long line_start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  return static_cast<int>(end - line_start + 1);
+}
+
+void EditorControl::SelectRange(int start_line, int start_column, int end_line, int end_column) {
+  const int line_count = LineCount();
+  const int64_t length = TextLength();
+  if (start_line < 0 || start_line >= line_count) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(length), static_cast<long>(length));
+    return;
+  }
+  // A column past the end of its line reaches into the following lines;
+  // nothing reaches outside the text.
+  const auto offset = [&](int line, int column) {
+    int64_t line_start = 0;
+    if (line >= line_count) {
+      line_start = length;
+    } else if (line > 0) {
+      line_start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    }
+    return std::clamp<int64_t>(line_start + column - 1, 0, length);
+  };
+  const int64_t start = offset(start_line, start_column);
+  const int64_t end = offset(end_line, end_column);
+  // SETSEL puts the caret at its second argument and scrolls it into view.
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+}
+
+void EditorControl::Undo() { SendScintilla(SCI_UNDO); }
+
+void EditorControl::Redo() { SendScintilla(SCI_REDO); }
+
+// The clipboard operations go through QsciScintilla so that the text passes
+// the Windows-1252 conversion of toMimeData and fromMimeData.
+void EditorControl::Cut() { cut(); }
+
+void EditorControl::Copy() { copy(); }
+
+void EditorControl::Paste() { paste(); }
+
+void EditorControl::Focus() { setFocus(); }
+
+void EditorControl::ReleaseKey(int qt_key) {
+  // A key may be the main or the alternate key of several commands; the
+  // binding must go everywhere, or QScintilla still claims the key.
+  while (QsciCommand* command = standardCommands()->boundTo(qt_key)) {
+    if (command->key() == qt_key) command->setKey(0);
+    if (command->alternateKey() == qt_key) command->setAlternateKey(0);
+  }
+}
+
+std::string EditorControl::Text() const { return TextRange(*this, 0, TextLength()); }
+
+void EditorControl::ResetText(std::string_view text) {
+  {
+    QuietEdits quiet(*this);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+  }
+  SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(TextLength()));
+}
+
+int EditorControl::TextLength() const { return static_cast<int>(SendScintilla(SCI_GETTEXTLENGTH)); }
+
+QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangular) const {
+  // The base knows QScintilla's marks for a rectangular selection; its
+  // Latin-1 text is not used.
+  QsciScintilla::fromMimeData(source, rectangular);
+  std::string bytes = ToCrLineEnds(EncodeWindows1252(source->text()));
+
+  // A paste replaces the selection, so the selected characters count as room.
+  int64_t selected = 0;
+  const long selections = SendScintilla(SCI_GETSELECTIONS);
+  for (long i = 0; i < selections; ++i) {
+    selected += SendScintilla(SCI_GETSELECTIONNEND, static_cast<unsigned long>(i)) -
+                SendScintilla(SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i));
+  }
+  const int64_t room = std::max<int64_t>(0, int64_t{kCapacity} - TextLength() + selected);
+  if (static_cast<int64_t>(bytes.size()) > room) bytes.resize(static_cast<size_t>(room));
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) const {
+  QMimeData* data = QsciScintilla::toMimeData(text, rectangular);
+  data->setText(
+      DecodeWindows1252(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
+  return data;
+}
+
+void EditorControl::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  bool has_extra = false;
+  bool all_printable_bytes = !typed.isEmpty();
+  for (const char32_t code_point : typed.toUcs4()) {
+    if (IsWindows1252Extra(code_point)) {
+      has_extra = true;
+    } else if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0) ||
+               code_point > 0xFF) {
+      all_printable_bytes = false;
+    }
+  }
+  if (!has_extra || !all_printable_bytes || isReadOnly()) {
+    QsciScintilla::keyPressEvent(event);
+    return;
+  }
+  // REPLACESEL is an ordinary edit: it replaces the selection, goes into the
+  // undo history and meets the capacity check like any typed character.
+  const std::string bytes = EncodeWindows1252(typed);
+  SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
+  event->accept();
+}
+
+void EditorControl::changeEvent(QEvent* event) {
+  // A disabled QsciScintilla repaints in the palette's grey; the control
+  // keeps its colours while the main window waits for the compiler.
+  if (event->type() == QEvent::EnabledChange) return;
+  QsciScintilla::changeEvent(event);
+}
+
+}  // namespace zorbic

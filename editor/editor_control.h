@@ -1,0 +1,69 @@
+// The one text control of the main window: a QScintilla widget used as an
+// 8-bit, CR-line-ended, unwrapped plain-text editor, with the line-oriented
+// operations every editing feature goes through. Line indices count from 0,
+// CaretLine and every column from 1; a line's text never holds its break.
+#ifndef ZORBIC_EDITOR_EDITOR_CONTROL_H_
+#define ZORBIC_EDITOR_EDITOR_CONTROL_H_
+
+#include <Qsci/qsciscintilla.h>
+
+#include <string>
+#include <string_view>
+
+namespace zorbic {
+
+class EditorControl : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  // Characters the control holds at most; typing and pasting stop there.
+  static constexpr int kCapacity = 524288;
+
+  explicit EditorControl(QWidget* parent = nullptr);
+
+  int LineCount() const;
+  // "" for an index that names no line. Lines are read back whole.
+  std::string GetLineText(int line) const;
+  // Replaces the characters of `line` (its break stays) as one undo step;
+  // a "\r" in `text` splits the line. Caret just after the new text. Nothing
+  // happens for an index that names no line.
+  void SetLineText(int line, std::string_view text);
+  void ClearText();
+  int CaretLine() const;    // line of the selection's start, from 1
+  int CaretColumn() const;  // selection's end, counted from the start of that line, from 1
+  // Selects [start, end) with the caret at the end and scrolls it into view.
+  // A start line that names no line puts the caret at the end of the text.
+  void SelectRange(int start_line, int start_column, int end_line, int end_column);
+  void Undo();
+  void Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+  void Focus();
+  // Drops the control's own binding of a key (Qt key code with modifiers) so
+  // that a window shortcut on that key wins.
+  void ReleaseKey(int qt_key);
+
+  // The whole text as bytes, lines separated by "\r".
+  std::string Text() const;
+  // Replaces the whole text in one step and forgets the undo history (used
+  // when a file is loaded). The caret goes to the end of the text.
+  void ResetText(std::string_view text);
+  int TextLength() const;
+
+ protected:
+  // Clipboard and keyboard meet the 8-bit text through the Windows-1252
+  // table, so typed or pasted characters of 0x80-0x9F arrive as their byte.
+  QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+  QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+};
+
+// Windows-1252 at the edges of the 8-bit text.
+QString DecodeWindows1252(std::string_view bytes);
+std::string EncodeWindows1252(const QString& text);  // unmappable characters become '?'
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_EDITOR_EDITOR_CONTROL_H_

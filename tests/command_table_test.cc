@@ -1,0 +1,49 @@
+#include "app/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace zorbic {
+namespace {
+
+TEST(CommandTableTest, EveryShortcutKeyIsBoundOnce) {
+  std::set<std::string> keys;
+  for (const Shortcut& s : Shortcuts()) EXPECT_TRUE(keys.insert(s.key).second) << s.key;
+  EXPECT_EQ(Shortcuts().size(), 15u);
+  // Keys named in captions but deliberately left unbound.
+  EXPECT_EQ(keys.count("Ctrl+I"), 0u);
+  EXPECT_EQ(keys.count("Alt+V"), 0u);
+  EXPECT_EQ(keys.count("Ctrl+V"), 0u);
+}
+
+TEST(CommandTableTest, ShortcutsAndToolbarOnlyRunCommandsTheMenusOffer) {
+  std::set<CommandId> in_menus;
+  for (const MenuItem& item : MenuItems())
+    if (item.caption != nullptr) in_menus.insert(item.id);
+  for (const Shortcut& s : Shortcuts()) EXPECT_TRUE(in_menus.count(s.id)) << s.key;
+  int buttons = 0;
+  for (const ToolbarButton& b : ToolbarButtons()) {
+    if (b.id == command::kNone) continue;
+    ++buttons;
+    EXPECT_TRUE(in_menus.count(b.id)) << b.id;
+    EXPECT_TRUE((b.built_in_image >= 1 && b.built_in_image <= 9) != (b.standard != nullptr));
+  }
+  EXPECT_EQ(buttons, 20);
+  for (const MenuItem& item : MenuItems()) EXPECT_LT(item.id, command::kFirstCommandWord);
+}
+
+TEST(CommandTableTest, MenuTitlesComeInTheirOrderWithCommandsAfterGoto) {
+  std::vector<std::string> titles;
+  for (const MenuItem& item : MenuItems()) {
+    const std::string title = item.menu == kInsertCommandsMenu ? "Commands" : item.menu;
+    if (titles.empty() || titles.back() != title) titles.push_back(title);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Insert", "&Compiler", "&Goto",
+                                              "Commands", "&Tools", "&Help"}));
+}
+
+}  // namespace
+}  // namespace zorbic

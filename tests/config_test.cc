@@ -1,0 +1,132 @@
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "tests/scripted_platform.h"
+#include "tests/test_util.h"
+
+namespace zorbic {
+namespace {
+
+using test::ReadAll;
+using test::ScriptedPlatform;
+using test::TempDir;
+using test::WriteAll;
+
+TEST(ConfigTest, ProgramDirectoryIsTheExecutablesFolder) {
+  EXPECT_EQ(FindProgramDirectory("/opt/zorbic/zorbicide"), "/opt/zorbic/");
+  EXPECT_EQ(FindProgramDirectory("zorbicide"), "");
+}
+
+TEST(ConfigTest, WindowsCommandLineSplitsAtBlanksAndQuotes) {
+  const struct {
+    const char* line;
+    std::vector<std::string> words;
+  } kCases[] = {
+      {"ide.exe", {"ide.exe"}},
+      {"ide.exe C:\\my games\\a.zra", {"ide.exe", "C:\\my", "games\\a.zra"}},
+      {"ide.exe \"C:\\my games\\a.zra\"", {"ide.exe", "C:\\my games\\a.zra"}},
+      {"  ide.exe   a    b  ", {"ide.exe", "a", "b"}},
+      {"\"C:\\Program Files\\ide.exe\" x", {"C:\\Program Files\\ide.exe", "x"}},
+      {"ide.exe \"unterminated quote", {"ide.exe", "unterminated quote"}},
+      {"ide.exe \"\"", {"ide.exe", ""}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SplitWindowsCommandLine(c.line), c.words);
+  }
+}
+
+TEST(ConfigTest, StartWordsJoinBackIntoOnePath) {
+  AppState state;
+  state.program_directory = "/opt/z/";
+  const struct {
+    std::vector<std::string> words;
+    const char* path;
+  } kCases[] = {
+      {{"ide"}, "/opt/z/default.tmp"},
+      {{"ide", "my", "game.zra"}, "my game.zra"},
+      {SplitWindowsCommandLine("ide C:\\my game.zra"), "C:\\my game.zra"},
+      {SplitWindowsCommandLine("ide \"C:\\my game.zra\""), "C:\\my game.zra"},
+      // Runs of blanks collapse to one.
+      {SplitWindowsCommandLine("ide a  b"), "a b"},
+      {{"ide", "a", "", "b"}, "a b"},
+      // Words after the twelfth are ignored.
+      {{"ide", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"},
+       "1 2 3 4 5 6 7 8 9 10 11 12"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    DetermineStartFile(state, c.words);
+    EXPECT_EQ(state.current_source_path, c.path);
+  }
+}
+
+TEST(ConfigTest, FirstLineEndsAtCrLfOrNul) {
+  EXPECT_EQ(FirstLineOf("/a/zr.exe\r\n/b/zr.exe"), "/a/zr.exe");
+  EXPECT_EQ(FirstLineOf("/a/zr.exe\n"), "/a/zr.exe");
+  EXPECT_EQ(FirstLineOf(std::string("/a/zr.exe\0x", 11)), "/a/zr.exe");
+  EXPECT_EQ(FirstLineOf("/a/zr.exe"), "/a/zr.exe");
+  EXPECT_EQ(FirstLineOf(""), "");
+}
+
+class LocateCompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_.program_directory = program_.path();
+    ASSERT_TRUE(SetWorkingDirectory(program_.path()));
+  }
+  std::string Settings() const { return program_.File("ide.ini"); }
+
+  TempDir program_;
+  TempDir elsewhere_;
+  AppState state_;
+  ScriptedPlatform platform_;
+};
+
+TEST_F(LocateCompilerTest, CompilerBesideTheProgramWinsAndLeavesIdeIniAlone) {
+  WriteAll(program_.File("zr.exe"), "x");
+  WriteAll(elsewhere_.File("zr.exe"), "x");
+  WriteAll(Settings(), elsewhere_.File("zr.exe"));
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(state_.compiler_path, program_.File("zr.exe"));
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe"));
+  EXPECT_TRUE(platform_.folder_asks.empty());
+}
+
+TEST_F(LocateCompilerTest, IdeIniNamingAnExistingCompilerIsUsedAsItIs) {
+  WriteAll(elsewhere_.File("zr.exe"), "x");
+  // Only the first line counts.
+  WriteAll(Settings(), elsewhere_.File("zr.exe") + "\r\nsecond line");
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(state_.compiler_path, elsewhere_.File("zr.exe"));
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe") + "\r\nsecond line");
+  EXPECT_TRUE(platform_.folder_asks.empty());
+}
+
+TEST_F(LocateCompilerTest, BadIdeIniAsksForTheFolderAndRewritesIt) {
+  WriteAll(elsewhere_.File("zr.exe"), "x");
+  WriteAll(Settings(), "/nowhere/zr.exe\r\nmore\r\n");
+  platform_.folder_answers.push_back(elsewhere_.path());
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(platform_.folder_asks, std::vector<std::string>{"Please select ZORBIC directory."});
+  EXPECT_EQ(state_.compiler_path, elsewhere_.File("zr.exe"));
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe"));  // no line break
+}
+
+TEST_F(LocateCompilerTest, AFolderWithoutTheCompilerIsWrittenButNotFound) {
+  platform_.folder_answers.push_back(elsewhere_.path());
+  EXPECT_FALSE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe"));
+}
+
+TEST_F(LocateCompilerTest, CancelledRequesterLeavesTheBareName) {
+  EXPECT_FALSE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(platform_.folder_asks.size(), 1u);
+  EXPECT_EQ(state_.compiler_path, "zr.exe");
+  EXPECT_EQ(ReadAll(Settings()), "zr.exe");
+}
+
+}  // namespace
+}  // namespace zorbic

@@ -1,12 +1,12 @@
 // GoogleTest main for the window tests: one QApplication, offscreen.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "app/event_pass.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("LANG", "C.UTF-8");
-  QApplication app(argc, argv);
+  zorbic::ZorbicApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

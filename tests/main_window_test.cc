@@ -1,0 +1,212 @@
+// The main window as the user meets it: layout, menus, toolbar, popup menu
+// and the keyboard shortcuts, driven by real key and mouse events.
+#include "app/main_window.h"
+
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWindow>
+
+#include "app/command_table.h"
+#include "tests/editor_fixture.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+
+class MainWindowTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    Start();
+  }
+
+  std::vector<QString> MenuTexts(QMenu* menu) {
+    std::vector<QString> texts;
+    for (QAction* action : menu->actions())
+      texts.push_back(action->isSeparator() ? "-" : action->text());
+    return texts;
+  }
+  QMenu* MenuTitled(const QString& title) {
+    for (QAction* action : window().menuBar()->actions())
+      if (action->text() == title) return action->menu();
+    return nullptr;
+  }
+  QList<QAction*> ToolbarButtons() {
+    QList<QAction*> buttons;
+    for (QAction* action : window().toolbar()->actions())
+      if (!action->isSeparator()) buttons << action;
+    return buttons;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&editor(), key, modifiers);
+    Pump();
+  }
+};
+
+TEST_F(MainWindowTest, OpensWithItsTitleSizeAndLayout) {
+  EXPECT_EQ(window().windowTitle(), "ZORBIC V1.13 WINDOWS EDITOR");
+  EXPECT_EQ(window().size(), QSize(640, 480));
+  const int menu_height = window().menuBar()->height();
+  EXPECT_EQ(editor().geometry(), QRect(0, 30, 640, 410));
+  EXPECT_EQ(window().client_area()->height() + menu_height, 480);
+  EXPECT_EQ(editor().paper(), QColor(184, 220, 240));
+  EXPECT_EQ(editor().font().family(), "Courier New");
+  EXPECT_EQ(editor().font().pointSize(), 10);
+  EXPECT_FALSE(QFontInfo(editor().font()).family().isEmpty());
+  EXPECT_TRUE(QFontInfo(editor().font()).fixedPitch());
+  EXPECT_EQ(Status(0), "Ready !");
+  EXPECT_EQ(Status(1), "1:1");
+}
+
+TEST_F(MainWindowTest, TheControlFollowsTheWindowWithItsTopKeptAt30) {
+  window().resize(900, 700);
+  Pump();
+  const int menu_height = window().menuBar()->height();
+  const int client_height = window().client_area()->height();
+  EXPECT_EQ(editor().geometry(), QRect(0, 30, 900, client_height + menu_height - 70));
+  EXPECT_EQ(client_height + menu_height, 700);
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsInOrder) {
+  std::vector<QString> titles;
+  for (QAction* action : window().menuBar()->actions()) titles.push_back(action->text());
+  EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Edit", "&Insert", "&Compiler", "&Goto",
+                                          "Commands", "&Tools", "&Help"}));
+  EXPECT_EQ(MenuTexts(MenuTitled("&File")),
+            (std::vector<QString>{"New\tCtrl+N", "Open\tCtrl+O", "Save\tCtrl+S", "Save as",
+                                  "Close\tCtrl+C", "-", "Quit\tCtrl+Q"}));
+  EXPECT_EQ(MenuTexts(MenuTitled("&Compiler")),
+            (std::vector<QString>{"Check syntax\tF4", "Run \tF5", "Make &EXE \tF6",
+                                  "Make EXE (with media) \tF7", "-", "Set EXE icon"}));
+  EXPECT_EQ(MenuTexts(MenuTitled("&Help")),
+            (std::vector<QString>{"About", ZORBIC_CONTACT_EMAIL, "-", "Zorbic Help F1"}));
+  QMenu* commands = MenuTitled("Commands");
+  ASSERT_NE(commands, nullptr);
+  EXPECT_EQ(MenuTexts(commands), (std::vector<QString>{"PERFORM....", "MAKE....", "SET...."}));
+  const int counts[] = {10, 12, 23};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(commands->actions()[i]->menu()->actions().size(), counts[i]);
+  QAction* with_blank = commands->actions()[1]->menu()->actions()[2];
+  EXPECT_EQ(with_blank->text(), "MAKE STATIC COLLISION BOX ");
+  EXPECT_EQ(with_blank->data().toInt(), 546);
+}
+
+TEST_F(MainWindowTest, ToolbarHasTwentyButtonsWithImagesAndTheirTooltips) {
+  const QList<QAction*> buttons = ToolbarButtons();
+  ASSERT_EQ(buttons.size(), 20);
+  for (QAction* action : buttons) {
+    EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
+    EXPECT_FALSE(action->icon().pixmap(16, 16).isNull());
+  }
+  EXPECT_EQ(buttons[9]->toolTip(), "Insert RGB");
+  EXPECT_EQ(buttons[15]->toolTip(), "Set EXE icon.");
+  EXPECT_EQ(buttons[16]->toolTip(), "Goto line");
+  EXPECT_EQ(buttons[2]->data().toInt(), command::kSaveAs);
+
+  // Buttons without a tooltip of their own show none at all.
+  QWidget* open_button = window().toolbar()->widgetForAction(buttons[1]);
+  QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), open_button->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(open_button, &help);
+  EXPECT_FALSE(QToolTip::isVisible());
+}
+
+TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {
+  QWidget* save = window().toolbar()->widgetForAction(ToolbarButtons()[2]);
+  for (int i = 0; i < 2; ++i) {
+    platform_.file_answers.push_back(program_.File("game"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    Pump();
+  }
+  ASSERT_EQ(platform_.file_asks.size(), 2u);
+  EXPECT_TRUE(platform_.file_asks[0].save);
+  EXPECT_EQ(platform_.file_asks[0].request.title, "ZORBIC v1.13 files");
+  EXPECT_TRUE(test::PathExistsForTest(program_.File("game.zra")));
+}
+
+TEST_F(MainWindowTest, CtrlCClosesTheFileInsteadOfCopying) {
+  state().current_source_path = program_.File("game.zra");
+  SetText("print 1\r");
+  editor().SelectRange(0, 1, 0, 6);
+  QGuiApplication::clipboard()->setText("before");
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "Confirm");
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save game.zra");
+  EXPECT_EQ(editor().Text(), "");
+  EXPECT_EQ(state().current_source_path, "default.tmp");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST_F(MainWindowTest, CtrlXRedoesAndKeepsTheSelection) {
+  SetText("abc def");
+  editor().SelectRange(0, 1, 0, 4);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "abc def");
+  EXPECT_EQ(editor().selectedText(), "abc");
+
+  editor().SetLineText(0, "xyz");
+  Key(Qt::Key_Z, Qt::ControlModifier);  // the editor's Undo
+  EXPECT_EQ(editor().Text(), "abc def");
+  Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "xyz");
+}
+
+TEST_F(MainWindowTest, CtrlADoesNotSelectAllAndCtrlIDoesNothing) {
+  SetText("abc\rdef");
+  editor().SelectRange(0, 2, 0, 2);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_FALSE(editor().hasSelectedText());
+  Key(Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "abc\rdef");
+}
+
+TEST_F(MainWindowTest, CtrlVStillPastes) {
+  SetText("");
+  QGuiApplication::clipboard()->setText("hello");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "hello");
+}
+
+TEST_F(MainWindowTest, RightButtonReleaseShowsOurPopupOnePixelUpAndLeft) {
+  for (QWidget* target : {static_cast<QWidget*>(window().toolbar()), editor().viewport()}) {
+    // Through the window, as the desktop delivers a click.
+    const QPoint local(40, 12);
+    const QPoint global = target->mapToGlobal(local);
+    const QPoint in_window = window().windowHandle()->mapFromGlobal(global);
+    QTest::mousePress(window().windowHandle(), Qt::RightButton, {}, in_window);
+    QTest::mouseRelease(window().windowHandle(), Qt::RightButton, {}, in_window);
+    Pump();
+    QMenu* popup = window().popup_menu();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), global - QPoint(1, 1));
+    EXPECT_EQ(MenuTexts(popup), (std::vector<QString>{"Cut", "Copy", "Paste\tAlt+V"}));
+    // No other menu (the text control's own) is open.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMenu*>(top) && top != popup) {
+        EXPECT_FALSE(top->isVisible());
+      }
+    }
+    popup->hide();
+  }
+}
+
+TEST_F(MainWindowTest, PopupCopyCopiesTheSelection) {
+  SetText("one two");
+  editor().SelectRange(0, 5, 0, 8);
+  QTest::mouseRelease(window().windowHandle(), Qt::RightButton, {}, QPoint(60, 80));
+  Pump();
+  window().popup_menu()->actions()[1]->trigger();
+  Pump();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "two");
+}
+
+}  // namespace
+}  // namespace zorbic

@@ -52,6 +52,11 @@ int RunCommand(const std::string& command, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool PathExistsForTest(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
 std::string BuildDir() { return std::string(ZORBIC_BUILD_DIR) + "/"; }
 std::string SourceDir() { return std::string(ZORBIC_SOURCE_DIR) + "/"; }
 

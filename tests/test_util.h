@@ -25,6 +25,7 @@ std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 // Runs a command line through /bin/sh; returns its exit status, stdout in `out`.
 int RunCommand(const std::string& command, std::string* out = nullptr);
+bool PathExistsForTest(const std::string& path);
 std::string BuildDir();   // ends in the separator
 std::string SourceDir();  // ends in the separator
 

@@ -1,0 +1,130 @@
+// What every pass does after an event: the caret position in the status
+// bar, the line the caret left formatted once, the quit path.
+#include "app/event_pass.h"
+
+#include "app/command_table.h"
+#include "tests/editor_fixture.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+using test::ReadAll;
+
+class EventPassTest : public EditorFixture {
+ protected:
+  void ClickLine(int line) {
+    const long pos = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const int x = static_cast<int>(
+        editor().SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, pos));
+    const int y = static_cast<int>(
+        editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, pos));
+    QTest::mouseClick(editor().viewport(), Qt::LeftButton, {}, QPoint(x + 1, y + 4));
+    Pump();
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < editor().LineCount(); ++i) lines.push_back(editor().GetLineText(i));
+    return lines;
+  }
+};
+
+TEST_F(EventPassTest, LeavingALineByMouseFormatsItOnce) {
+  Start();
+  SetText("print 1\rprint 2\rprint 3\rprint 4\rprint 5\rprint 6\rprint 7", 3);
+  EXPECT_EQ(Status(1), "3:1");
+  ClickLine(6);  // to line 7: line 3 is formatted
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"print 1", "print 2", "PRINT 3", "print 4",
+                                               "print 5", "print 6", "print 7"}));
+  EXPECT_EQ(Status(1), "7:1");
+  // Staying on line 7 formats nothing more; typing within it neither.
+  QTest::keyClicks(&editor(), "if");
+  Pump();
+  EXPECT_EQ(editor().GetLineText(6), "ifprint 7");
+  EXPECT_EQ(editor().GetLineText(1), "print 2");
+}
+
+TEST_F(EventPassTest, EnterMovesToTheNewLineAndFormatsTheOneLeft) {
+  Start();
+  SetText("a\rb\rwait key");
+  editor().SelectRange(2, 9, 2, 9);
+  Pump();
+  QTest::keyClick(&editor(), Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "b", "WAIT KEY", ""}));
+  EXPECT_EQ(Status(1), "4:1");
+  // The formatting is its own undo step: Undo takes back the upper case first.
+  QTest::keyClick(&editor(), Qt::Key_Z, Qt::ControlModifier);
+  Pump();
+  EXPECT_EQ(editor().GetLineText(2), "wait key");
+}
+
+TEST_F(EventPassTest, FirstPassFormatsNothingAndShowsTheCaretOfTheLoadedFile) {
+  test::WriteAll(program_.File("game.zra"), "print 1\r\nprint 2\r\n");
+  Start({program_.File("game.zra")});
+  EXPECT_EQ(editor().Text(), "print 1\rprint 2\r");
+  EXPECT_EQ(Status(1), "3:1");
+}
+
+TEST_F(EventPassTest, ASelectionShowsItsStartLineAndItsEndColumn) {
+  Start();
+  SetText("PRINT\rPRINT\rab\rcd\rxyz");
+  editor().SelectRange(1, 3, 1, 3);
+  Pump();
+  // Extend downwards with the keyboard: the start line stays.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&editor(), Qt::Key_Down, Qt::ShiftModifier);
+  Pump();
+  EXPECT_EQ(editor().CaretLine(), 2);
+  EXPECT_EQ(Status(1), "2:" + std::to_string(editor().CaretColumn()));
+  EXPECT_GT(editor().CaretColumn(), 6);
+}
+
+TEST_F(EventPassTest, ClosingWhileOnTheScratchFileSavesItWithoutAQuestion) {
+  Start();
+  QTest::keyClicks(&editor(), "print 1");
+  Pump();
+  window().close();
+  Pump();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(program_.File("default.tmp")), "print 1");
+}
+
+TEST_F(EventPassTest, CancelInTheSaveQuestionKeepsTheWindowAndTheText) {
+  test::WriteAll(program_.File("game.zra"), "old\r\n");
+  Start({program_.File("game.zra")});
+  SetText("new text");
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  window().close();
+  Pump();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(editor().Text(), "new text");
+  EXPECT_EQ(ReadAll(program_.File("game.zra")), "old\r\n");
+
+  // Quit with the same answer: the same.
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+  Pump();
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(platform_.messages.size(), 2u);
+
+  // No: the text is discarded and the program ends.
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+  Pump();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(ReadAll(program_.File("game.zra")), "old\r\n");
+}
+
+TEST_F(EventPassTest, IdentifiersWithoutACommandDoNothing) {
+  Start();
+  SetText("abc");
+  for (int id : {0, 6, 99, 150, 199}) Command(id);
+  Pump();
+  EXPECT_EQ(editor().Text(), "abc");
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_TRUE(window().isVisible());
+}
+
+}  // namespace
+}  // namespace zorbic

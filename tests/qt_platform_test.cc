@@ -1,0 +1,422 @@
+// The Qt desktop services, driven offscreen: each requester is answered from
+// inside its own modal loop, the way a user would.
+#include "platform/qt_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/test_util.h"
+
+namespace zorbic {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+using test::WriteAll;
+
+// Runs `act` on the next modal widget other than the one active now, from
+// inside the loop that shows it. Gives up after five seconds. Deleting the
+// returned timer stops the watch.
+QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act) {
+  QWidget* const before = QApplication::activeModalWidget();
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(10);
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, before, ticks, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == before) {
+      if (++*ticks < 500) return;
+      ADD_FAILURE() << "no modal widget appeared";
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    timer->stop();
+    act(modal);
+    timer->deleteLater();
+  });
+  timer->start();
+  return timer;
+}
+
+template <typename T>
+T* Child(QWidget* parent, const char* name) {
+  T* child = parent->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+TEST(ToQtFilterTest, ConvertsPairsAndLonePatterns) {
+  const struct {
+    std::string filter;
+    QString expected;
+  } cases[] = {
+      {"", ""},
+      {"*.zra", "*.zra"},
+      {"Zr EXE|*.exe", "Zr EXE (*.exe)"},
+      {"ICON files|*.ICO", "ICON files (*.ICO)"},
+      {"Images|*.bmp;*.png|All files|*.*||", "Images (*.bmp *.png);;All files (*.*)"},
+      {"Source|*.zra|*.txt", "Source (*.zra);;*.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToQtFilter(c.filter), c.expected) << c.filter;
+}
+
+TEST(ToDesktopUrlTest, KeepsSchemesAndTurnsPathsIntoFileUrls) {
+  const QUrl mail = ToDesktopUrl("mailto:someone@example.org");
+  EXPECT_EQ(mail.scheme(), "mailto");
+  EXPECT_EQ(mail.toString(), "mailto:someone@example.org");
+
+  const QUrl page = ToDesktopUrl("/opt/my zr/help/main.htm");
+  EXPECT_TRUE(page.isLocalFile());
+  EXPECT_EQ(page.toLocalFile(), "/opt/my zr/help/main.htm");
+
+  const QUrl file = ToDesktopUrl("file:///tmp/a%20b.htm");
+  EXPECT_EQ(file.toLocalFile(), "/tmp/a b.htm");
+}
+
+TEST(QtPlatformTest, MessageBoxShowsPlainTextAndMapsEveryWayOut) {
+  enum class Action { kEscape, kCloseBox, kYes, kNo };
+  const struct {
+    MessageButtons buttons;
+    MessageIcon icon;
+    Action action;
+    MessageAnswer expected;
+  } cases[] = {
+      {MessageButtons::kYesNoCancel, MessageIcon::kQuestion, Action::kEscape,
+       MessageAnswer::kCancel},
+      {MessageButtons::kYesNoCancel, MessageIcon::kQuestion, Action::kCloseBox,
+       MessageAnswer::kCancel},
+      {MessageButtons::kYesNoCancel, MessageIcon::kQuestion, Action::kYes, MessageAnswer::kYes},
+      {MessageButtons::kYesNoCancel, MessageIcon::kStop, Action::kNo, MessageAnswer::kNo},
+      {MessageButtons::kOk, MessageIcon::kStop, Action::kEscape, MessageAnswer::kOk},
+      {MessageButtons::kOk, MessageIcon::kStop, Action::kCloseBox, MessageAnswer::kOk},
+  };
+  QtPlatform platform(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    WhenModal([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr) {
+        ADD_FAILURE() << "not a message box";
+        widget->close();
+        return;
+      }
+      EXPECT_EQ(box->windowTitle(), "MESSAGE !");
+      EXPECT_EQ(box->text(), QString::fromUtf8("<b>12</b> \u20AC & more"));
+      EXPECT_EQ(box->textFormat(), Qt::PlainText);
+      EXPECT_EQ(box->icon(),
+                c.icon == MessageIcon::kStop ? QMessageBox::Critical : QMessageBox::Question);
+      EXPECT_EQ(box->button(QMessageBox::Cancel) != nullptr,
+                c.buttons == MessageButtons::kYesNoCancel);
+      switch (c.action) {
+        case Action::kEscape:
+          QTest::keyClick(box, Qt::Key_Escape);
+          break;
+        case Action::kCloseBox:
+          box->close();
+          break;
+        case Action::kYes:
+          box->button(QMessageBox::Yes)->click();
+          break;
+        case Action::kNo:
+          box->button(QMessageBox::No)->click();
+          break;
+      }
+    });
+    EXPECT_EQ(platform.MessageBox("MESSAGE !", "<b>12</b> \x80 & more", c.icon, c.buttons),
+              c.expected);
+  }
+}
+
+TEST(QtPlatformTest, FileRequesterShowsTheFilterAskedFor) {
+  const struct {
+    std::string filter;
+    int filter_index;
+    std::string preset_name;
+    QStringList filters;
+    QString shown;
+  } cases[] = {
+      {"Zr EXE|*.exe", 0, "", {"Zr EXE (*.exe)"}, "Zr EXE (*.exe)"},
+      {"A|*.a|B|*.b", 2, "", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
+      {"A|*.a|B|*.b", 1, "", {"A (*.a)", "B (*.b)"}, "A (*.a)"},
+      {"A|*.a|B|*.b", 7, "", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
+      // A pattern in the name field picks the filter with that pattern...
+      {"ICON files|*.ICO", 1, "*.ico", {"ICON files (*.ICO)"}, "ICON files (*.ICO)"},
+      {"*.zra", 0, "*.zra", {"*.zra"}, "*.zra"},
+      {"A|*.a|B|*.b", 1, "*.b", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
+      // ...or becomes one of its own.
+      {"A|*.a", 1, "*.txt", {"*.txt", "A (*.a)"}, "*.txt"},
+      {"", 0, "*.txt", {"*.txt"}, "*.txt"},
+  };
+  TempDir temp;
+  QtPlatform platform(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter + " " + std::to_string(c.filter_index) + " " + c.preset_name);
+    WhenModal([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "not a file dialog";
+        widget->close();
+        return;
+      }
+      EXPECT_EQ(dialog->windowTitle(), "Choose ICO 32x32x16...");
+      EXPECT_EQ(dialog->directory().absolutePath(),
+                QDir(QString::fromStdString(temp.path())).absolutePath());
+      EXPECT_EQ(dialog->nameFilters(), c.filters);
+      EXPECT_EQ(dialog->selectedNameFilter(), c.shown);
+      dialog->reject();
+    });
+    FileRequest request{"Choose ICO 32x32x16...", c.preset_name, c.filter, c.filter_index,
+                        temp.path()};
+    EXPECT_EQ(platform.OpenFileRequester(request), "");
+  }
+}
+
+TEST(QtPlatformTest, OpenRequesterTakesNewNamesOnlyInExistingFolders) {
+  TempDir temp;
+  const QString cwd = QDir::currentPath();
+  QtPlatform platform(nullptr);
+  QString warning;
+  bool still_open = false;
+  WhenModal([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    QLineEdit* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (name == nullptr) {
+      ADD_FAILURE() << "no file dialog with a name field";
+      widget->close();
+      return;
+    }
+    name->setText("no folder/new.zra");
+    WhenModal([&](QWidget* box) {
+      if (auto* message = qobject_cast<QMessageBox*>(box)) warning = message->text();
+      box->close();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    still_open = dialog->isVisible();
+    name->setText("new one.zra");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(platform.OpenFileRequester({"Insert file name$", "", "", 0, temp.path()}),
+            temp.File("new one.zra"));
+  EXPECT_TRUE(still_open);
+  EXPECT_TRUE(warning.contains("no folder")) << warning.toStdString();
+  EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+TEST(QtPlatformTest, SaveRequesterTakesAnExistingFileWithoutAsking) {
+  TempDir temp;
+  WriteAll(temp.File("game.exe"), "MZ");
+  QtPlatform platform(nullptr);
+  bool asked = false;
+  WhenModal([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not a file dialog";
+      widget->close();
+      return;
+    }
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
+    dialog->selectFile(QString::fromStdString(temp.File("game.exe")));
+    QPointer<QTimer> question = WhenModal([&](QWidget* box) {
+      asked = true;
+      box->close();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    delete question;
+  });
+  EXPECT_EQ(platform.SaveFileRequester({"Make EXE", "", "Zr EXE|*.exe", 0, temp.path()}),
+            temp.File("game.exe"));
+  EXPECT_FALSE(asked);
+}
+
+TEST(QtPlatformTest, FolderRequesterEndsInTheSeparator) {
+  TempDir temp;
+  fs::create_directory(temp.File("media"));
+  QtPlatform platform(nullptr);
+  WhenModal([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not a file dialog";
+      widget->close();
+      return;
+    }
+    EXPECT_EQ(dialog->windowTitle(), "Choose a folder");
+    dialog->setDirectory(QString::fromStdString(temp.File("media")));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(platform.FolderRequester("Choose a folder"), temp.File("media/"));
+
+  WhenModal([](QWidget* widget) { widget->close(); });
+  EXPECT_EQ(platform.FolderRequester("Choose a folder"), "");
+}
+
+TEST(QtPlatformTest, ColorRequesterKeepsBgrOrderAndTheCustomColours) {
+  QtPlatform platform(nullptr);
+  std::array<Rgb, 16> custom{};
+  custom[3] = 0x00563412;
+  WhenModal([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QColorDialog*>(widget);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not a colour dialog";
+      widget->close();
+      return;
+    }
+    EXPECT_EQ(dialog->currentColor(), QColor(1, 0, 0));
+    EXPECT_EQ(QColorDialog::customColor(3), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(QColorDialog::customColor(4), QColor(0, 0, 0));
+    // The user adds a custom colour, then picks another one.
+    QColorDialog::setCustomColor(5, QColor(10, 20, 30));
+    dialog->setCurrentColor(QColor(255, 128, 0));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(platform.ColorRequester(0x000001, custom), std::optional<Rgb>(0x000080FF));
+  EXPECT_EQ(custom[3], 0x00563412u);
+  EXPECT_EQ(custom[5], 0x001E140Au);
+
+  // Cancelled: no colour, but what the user added stays.
+  WhenModal([](QWidget* widget) {
+    QColorDialog::setCustomColor(0, QColor(255, 255, 255));
+    widget->close();
+  });
+  EXPECT_EQ(platform.ColorRequester(0x000001, custom), std::nullopt);
+  EXPECT_EQ(custom[0], 0x00FFFFFFu);
+  EXPECT_EQ(custom[5], 0x001E140Au);
+}
+
+TEST(QtPlatformTest, FontRequesterStartsFromThePresetAndClearedEffects) {
+  QtPlatform platform(nullptr);
+  const QLocale locale;
+
+  WhenModal([&](QWidget* dialog) {
+    auto* face = Child<QFontComboBox>(dialog, "fontFace");
+    auto* size = Child<QComboBox>(dialog, "fontSize");
+    auto* bold = Child<QCheckBox>(dialog, "fontBold");
+    auto* italic = Child<QCheckBox>(dialog, "fontItalic");
+    auto* underline = Child<QCheckBox>(dialog, "fontUnderline");
+    auto* strike_out = Child<QCheckBox>(dialog, "fontStrikeout");
+    auto* colour = Child<QComboBox>(dialog, "fontColour");
+    if (!face || !size || !bold || !italic || !underline || !strike_out || !colour) {
+      dialog->close();
+      return;
+    }
+    EXPECT_EQ(face->currentFont().family(), "DejaVu Sans");
+    EXPECT_EQ(size->currentText(), locale.toString(12));
+    for (QCheckBox* box : {bold, italic, underline, strike_out}) EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(colour->currentText(), "Black");
+    EXPECT_EQ(colour->count(), 16);
+
+    size->setEditText(locale.toString(10.5));
+    bold->setChecked(true);
+    underline->setChecked(true);
+    colour->setCurrentIndex(colour->findText("Red"));
+    Child<QDialogButtonBox>(dialog, "fontButtons")->button(QDialogButtonBox::Ok)->click();
+  });
+  const std::optional<FontChoice> first = platform.FontRequester({"DejaVu Sans", 12});
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->face, "DejaVu Sans");
+  EXPECT_EQ(first->tenths_of_point, 105);
+  EXPECT_TRUE(first->bold);
+  EXPECT_FALSE(first->italic);
+  EXPECT_TRUE(first->underline);
+  EXPECT_FALSE(first->strike_out);
+  EXPECT_EQ(first->colour, 0x0000FFu);
+
+  bool ok_for_bad_size = true;
+  WhenModal([&](QWidget* dialog) {
+    auto* face = Child<QFontComboBox>(dialog, "fontFace");
+    auto* size = Child<QComboBox>(dialog, "fontSize");
+    auto* ok = Child<QDialogButtonBox>(dialog, "fontButtons")->button(QDialogButtonBox::Ok);
+    face->setCurrentFont(QFont("Liberation Mono"));
+    size->setEditText("");
+    ok_for_bad_size = ok->isEnabled();
+    size->setEditText(locale.toString(14));
+    Child<QCheckBox>(dialog, "fontItalic")->setChecked(true);
+    Child<QCheckBox>(dialog, "fontStrikeout")->setChecked(true);
+    auto* colour = Child<QComboBox>(dialog, "fontColour");
+    colour->setCurrentIndex(colour->findText("Navy"));
+    ok->click();
+  });
+  const std::optional<FontChoice> second = platform.FontRequester({});
+  ASSERT_TRUE(second.has_value());
+  EXPECT_FALSE(ok_for_bad_size);
+  EXPECT_EQ(second->face, "Liberation Mono");
+  EXPECT_EQ(second->tenths_of_point, 140);
+  EXPECT_FALSE(second->bold);
+  EXPECT_TRUE(second->italic);
+  EXPECT_FALSE(second->underline);
+  EXPECT_TRUE(second->strike_out);
+  EXPECT_EQ(second->colour, 0x800000u);
+
+  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+  EXPECT_EQ(platform.FontRequester({"DejaVu Sans", 12}), std::nullopt);
+}
+
+TEST(QtPlatformTest, ClipboardPassesBytesThroughWindows1252) {
+  QtPlatform platform(nullptr);
+  platform.SetClipboardText("rgb(1,0,0) \x80\xE9");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("rgb(1,0,0) \u20AC\u00E9"));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u00E9\u20AC"));
+  EXPECT_EQ(platform.ClipboardText(), "\xE9\x80");
+}
+
+TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled) {
+  TempDir temp;
+  const std::string work = temp.File("work dir/");
+  fs::create_directory(work);
+  const std::string script = temp.File("my tool.sh");
+  // Records its arguments and folder, then waits until the test says "go".
+  WriteAll(
+      script,
+      "#!/bin/sh\n"
+      "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd -P; } > args.txt\n"
+      "i=0\n"
+      "while [ ! -e go ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+      "[ -e go ] && echo waited > waited.txt\n"
+      "exit 3\n");
+  fs::permissions(script, fs::perms::owner_all);
+
+  QWidget window;
+  QtPlatform platform(&window);
+  bool enabled_while_running = true;
+  QTimer::singleShot(50, [&] {
+    enabled_while_running = window.isEnabled();
+    WriteAll(work + "go", "");
+  });
+  EXPECT_TRUE(platform.RunAndWait(script, {"-b", "\"C:\\my game.exe\" my source.zra", ""}, work));
+  EXPECT_FALSE(enabled_while_running);
+  EXPECT_TRUE(window.isEnabled());
+  EXPECT_EQ(ReadAll(work + "waited.txt"), "waited\n");
+  EXPECT_EQ(ReadAll(work + "args.txt"), "3\n[-b]\n[\"C:\\my game.exe\" my source.zra]\n[]\n" +
+                                            fs::canonical(work).string() + "\n");
+
+  EXPECT_FALSE(platform.RunAndWait(temp.File("no such program"), {"-c", "x"}, work));
+  EXPECT_TRUE(window.isEnabled());
+}
+
+}  // namespace
+}  // namespace zorbic
