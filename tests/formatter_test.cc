@@ -1,0 +1,90 @@
+// The formatter on the real control: the caret stays, every rewrite is one
+// undo step, Format all walks every line.
+#include "editor/formatter.h"
+
+#include "app/command_table.h"
+#include "tests/editor_fixture.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+
+class FormatterTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    Start();
+  }
+};
+
+TEST_F(FormatterTest, FormatLineKeepsTheCaretAndIsOneUndoStep) {
+  SetText("print a\rif b then end");
+  editor().SelectRange(1, 4, 1, 4);
+  FormatLine(editor(), 1);
+  EXPECT_EQ(editor().Text(), "print a\rIF b THEN END");
+  EXPECT_EQ(editor().CaretLine(), 2);
+  EXPECT_EQ(editor().CaretColumn(), 4);
+  editor().Undo();
+  EXPECT_EQ(editor().Text(), "print a\rif b then end");
+}
+
+TEST_F(FormatterTest, ASelectionBecomesACaretAtItsEnd) {
+  SetText("print a\rprint b\rprint c");
+  editor().SelectRange(0, 3, 0, 3);
+  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 2L, 12L);  // line 1 col 3 to line 2 col 5
+  FormatLine(editor(), 0);
+  EXPECT_FALSE(editor().hasSelectedText());
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12);
+  EXPECT_EQ(editor().GetLineText(0), "PRINT a");
+}
+
+TEST_F(FormatterTest, IndicesThatNameNoLineChangeNoText) {
+  SetText("print a\rprint b");
+  editor().SelectRange(0, 2, 0, 2);
+  for (int index : {-1, 2, 100}) FormatLine(editor(), index);
+  EXPECT_EQ(editor().Text(), "print a\rprint b");
+  EXPECT_EQ(editor().CaretColumn(), 2);
+}
+
+TEST_F(FormatterTest, FormattedLinesAddNoUndoStep) {
+  SetText("PRINT a\rx");
+  editor().SetLineText(1, "y");
+  FormatLine(editor(), 0);  // already in house style
+  editor().Undo();
+  EXPECT_EQ(editor().Text(), "PRINT a\rx");
+}
+
+TEST_F(FormatterTest, FormatAllWalksEveryLineAndReportsEach) {
+  SetText("sync on\rwait key\rrem Bye", 2);
+  editor().SelectRange(1, 3, 1, 3);
+  std::vector<std::string> statuses;
+  // Record field 0 as Format all writes it.
+  struct Recorder : StatusFields {
+    explicit Recorder(std::vector<std::string>* out) : out_(out) {}
+    void SetStatus(int field, const std::string& text) override {
+      if (field == 0) out_->push_back(text);
+    }
+    std::string Status(int) const override { return ""; }
+    std::vector<std::string>* out_;
+  } recorder(&statuses);
+  Workspace workspace{state(), editor(), platform_, recorder, &window()};
+  FormatAll(workspace);
+  EXPECT_EQ(editor().Text(), "SYNC ON\rWAIT KEY\rREM bye");
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Formating 0.............",
+                                                "Formating 1.............",
+                                                "Formating 2.............", "Ready !"}));
+  EXPECT_EQ(editor().CaretLine(), 2);
+  EXPECT_EQ(editor().CaretColumn(), 3);
+}
+
+TEST_F(FormatterTest, FormatAllFromTheToolsMenu) {
+  SetText("print 1\rprint 2");
+  Command(command::kFormatAll);
+  Pump();
+  EXPECT_EQ(editor().Text(), "PRINT 1\rPRINT 2");
+  EXPECT_EQ(Status(0), "Ready !");
+}
+
+}  // namespace
+}  // namespace zorbic

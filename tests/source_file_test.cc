@@ -1,0 +1,222 @@
+// Loading and saving through the File commands, byte for byte, and what
+// happens when the disk says no.
+#include "editor/source_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/command_table.h"
+#include "platform/paths.h"
+#include "tests/editor_fixture.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+using test::ReadAll;
+using test::RunCommand;
+using test::WriteAll;
+
+class SourceFileTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    Start();
+  }
+  void Open(const std::string& path, MessageAnswer answer = MessageAnswer::kNo) {
+    platform_.message_answers.push_back(answer);
+    platform_.file_answers.push_back(path);
+    QTest::keyClick(&editor(), Qt::Key_O, Qt::ControlModifier);
+    Pump();
+  }
+  void Save() {
+    QTest::keyClick(&editor(), Qt::Key_S, Qt::ControlModifier);
+    Pump();
+  }
+  std::string File(const std::string& name) { return program_.File(name); }
+};
+
+TEST_F(SourceFileTest, LoadAndSaveRoundTrips) {
+  const struct {
+    const char* name;
+    std::string file, text, saved;
+  } kCases[] = {
+      {"crlf", "A\r\nB\r\n", "A\rB\r", "A\r\nB\r\n"},
+      {"no final line end", "A\r\nB", "A\rB\r", "A\r\nB\r\n"},
+      {"empty", "", "\r", "\r\n"},
+      {"lone line feeds", "A\nB\n", "A\rB\r", "A\r\nB\r\n"},
+      {"lone carriage returns", "A\rB", "A\rB\r", "A\r\nB\r\n"},
+      {"NUL splits", std::string("A\0B", 3), "A\rB\r", "A\r\nB\r\n"},
+      {"last byte CR", "A\r", "A\r", "A\r\n"},
+      {"8-bit bytes", "\x80\xE9\xFF\x01\r\n", "\x80\xE9\xFF\x01\r", "\x80\xE9\xFF\x01\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File("case.zra");
+    WriteAll(path, c.file);
+    Open(path);
+    EXPECT_EQ(editor().Text(), c.text);
+    EXPECT_EQ(editor().CaretLine(), editor().LineCount());  // at the start of the last, empty line
+    EXPECT_EQ(Status(0), "Ready !");
+    EXPECT_EQ(state().source_directory, program_.path());
+    Save();
+    EXPECT_EQ(ReadAll(path), c.saved);
+  }
+}
+
+TEST_F(SourceFileTest, OneEmptyLineSavesAsAnEmptyFile) {
+  state().current_source_path = File("empty.zra");
+  SetText("");
+  Save();
+  EXPECT_TRUE(test::PathExistsForTest(File("empty.zra")));
+  EXPECT_EQ(ReadAll(File("empty.zra")), "");
+}
+
+TEST_F(SourceFileTest, NewAsksNamingTheFileThenEmptiesTheText) {
+  state().current_source_path = File("game.zra");
+  SetText("print 1");
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  Command(command::kNew);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "Confirm");
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save game.zra");
+  EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(platform_.messages[0].buttons, MessageButtons::kYesNoCancel);
+  EXPECT_EQ(ReadAll(File("game.zra")), "print 1");
+  EXPECT_EQ(editor().Text(), "");
+  EXPECT_EQ(state().current_source_path, "default.tmp");
+  EXPECT_EQ(WorkingDirectory(), program_.path());
+  // The bare scratch name resolves in the program's folder, without a question.
+  SetText("x");
+  Command(command::kNew);
+  EXPECT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(ReadAll(File("default.tmp")), "x");
+}
+
+TEST_F(SourceFileTest, TheScratchFileInAnyCaseIsSavedWithoutAQuestion) {
+  state().current_source_path = File("DEFAULT.TMP");
+  SetText("y");
+  Command(command::kNew);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(File("DEFAULT.TMP")), "y");
+}
+
+TEST_F(SourceFileTest, CancelInTheQuestionChangesNothing) {
+  state().current_source_path = File("game.zra");
+  SetText("keep me");
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  Command(command::kNew);
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  Command(command::kOpen);
+  EXPECT_EQ(editor().Text(), "keep me");
+  EXPECT_EQ(state().current_source_path, File("game.zra"));
+  EXPECT_TRUE(platform_.file_asks.empty());
+  EXPECT_FALSE(test::PathExistsForTest(File("game.zra")));
+}
+
+TEST_F(SourceFileTest, SaveAsAppendsTheExtensionWhenItIsMissing) {
+  const struct {
+    std::string answer, written;
+  } kCases[] = {
+      {"test.ZRA", "test.ZRA"}, {"test", "test.zra"}, {"test.txt", "test.txt.zra"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.answer);
+    SetText("z");
+    platform_.file_answers.push_back(File(c.answer));
+    Command(command::kSaveAs);
+    EXPECT_EQ(state().current_source_path, File(c.written));
+    EXPECT_EQ(ReadAll(File(c.written)), "z");
+  }
+  EXPECT_EQ(platform_.file_asks.back().request.title, "ZORBIC v1.13 files");
+  EXPECT_EQ(platform_.file_asks.back().request.filter, "Zorbic file|*.zra");
+}
+
+TEST_F(SourceFileTest, CancelledSaveAsSavesUnderTheCurrentNamePlusExtension) {
+  state().current_source_path = "default.tmp";
+  SetText("w");
+  Command(command::kSaveAs);  // no answer queued: cancelled
+  EXPECT_EQ(state().current_source_path, "default.tmp.zra");
+  EXPECT_EQ(ReadAll(File("default.tmp.zra")), "w");
+}
+
+TEST_F(SourceFileTest, OpenAnsweredNoThenCancelledReloadsTheFileFromDisk) {
+  WriteAll(File("game.zra"), "on disk\r\n");
+  Open(File("game.zra"));
+  SetText("edited");
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  Command(command::kOpen);  // requester cancelled
+  EXPECT_EQ(editor().Text(), "on disk\r");
+  EXPECT_EQ(state().current_source_path, File("game.zra"));
+}
+
+TEST_F(SourceFileTest, OpeningANameThatDoesNotExistStartsANewFile) {
+  SetText("old");
+  Open(File("new.zra"));
+  EXPECT_EQ(editor().Text(), "");
+  EXPECT_EQ(state().current_source_path, File("new.zra"));
+  EXPECT_TRUE(platform_.messages.empty());  // the scratch file was saved silently
+}
+
+TEST_F(SourceFileTest, AFolderOrATooLargeFileIsReportedAndChangesNothing) {
+  WriteAll(File("game.zra"), "mine\r\n");
+  Open(File("game.zra"));
+  const std::string too_large = File("large.zra");
+  WriteAll(too_large, std::string(EditorControl::kCapacity, 'x'));  // one line + its break: too many
+  for (const std::string& path : {program_.path() + "folder.zra", too_large}) {
+    SCOPED_TRACE(path);
+    mkdir((program_.path() + "folder.zra").c_str(), 0755);
+    platform_.messages.clear();
+    Open(path);
+    ASSERT_EQ(platform_.messages.size(), 2u);
+    EXPECT_EQ(platform_.messages[1].title, "ERROR");
+    EXPECT_EQ(platform_.messages[1].icon, MessageIcon::kStop);
+    EXPECT_NE(platform_.messages[1].text.find(path), std::string::npos);
+    EXPECT_EQ(editor().Text(), "mine\r");
+    EXPECT_EQ(state().current_source_path, File("game.zra"));
+  }
+  EXPECT_NE(platform_.messages[1].text.find("524288"), std::string::npos);
+}
+
+TEST_F(SourceFileTest, AFailedSaveIsReportedAndNeverLosesTheText) {
+  const std::string folder = program_.path() + "gone/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  state().current_source_path = folder + "game.zra";
+  ASSERT_EQ(rmdir(folder.c_str()), 0);
+  SetText("precious");
+  Save();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "ERROR");
+  EXPECT_NE(platform_.messages[0].text.find(folder + "game.zra"), std::string::npos);
+  EXPECT_NE(platform_.messages[0].text.find("No such file or directory"), std::string::npos);
+  EXPECT_NE(Status(0), "Ready !");
+
+  // New and Quit treat the failure like Cancel.
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  Command(command::kNew);
+  EXPECT_EQ(editor().Text(), "precious");
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  Command(command::kQuit);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(editor().Text(), "precious");
+  EXPECT_EQ(state().current_source_path, folder + "game.zra");
+}
+
+TEST_F(SourceFileTest, AFullDiskLeavesTheOldFileWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+  const std::string mount_point = program_.path() + "small";
+  ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
+  if (RunCommand("mount -t tmpfs -o size=64k tmpfs '" + mount_point + "' 2>/dev/null") != 0)
+    GTEST_SKIP() << "cannot mount tmpfs here";
+  const std::string path = mount_point + "/game.zra";
+  WriteAll(path, "old\r\n");
+  state().current_source_path = path;
+  SetText(std::string(200000, 'a'));
+  Save();
+  EXPECT_EQ(ReadAll(path), "old\r\n");
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "ERROR");
+  RunCommand("umount '" + mount_point + "'");
+}
+
+}  // namespace
+}  // namespace zorbic
