@@ -18,7 +18,8 @@ namespace {
 class WordTrie {
  public:
   WordTrie() {
-    // The words use few distinct bytes; a small alphabet keeps the nodes compact.
+    // The words use few distinct bytes; a small alphabet and 16-bit links keep
+    // the nodes compact (768 words of at most 40 bytes make fewer than 65536).
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
       for (char c : KeywordAt(slot)) {
         unsigned char key = LowerByte(static_cast<unsigned char>(c));
@@ -45,10 +46,10 @@ class WordTrie {
   }
 
  private:
-  std::int32_t NewNode() {
+  std::uint16_t NewNode() {
     child_.resize(child_.size() + width_, 0);
     slot_.push_back(-1);
-    return static_cast<std::int32_t>(slot_.size() - 1);
+    return static_cast<std::uint16_t>(slot_.size() - 1);
   }
 
   void Add(std::string_view word, int slot) {
@@ -57,19 +58,19 @@ class WordTrie {
     for (char c : word) {
       const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(c))];
       if (child_[node * width_ + key] == 0) {
-        const std::int32_t fresh = NewNode();
+        const std::uint16_t fresh = NewNode();
         child_[node * width_ + key] = fresh;
       }
       node = child_[node * width_ + key];
     }
-    if (slot > slot_[node]) slot_[node] = slot;
+    if (slot > slot_[node]) slot_[node] = static_cast<std::int16_t>(slot);
   }
 
   std::array<std::uint8_t, 256> code_{};
   int alphabet_size_ = 0;
   int width_ = 0;
-  std::vector<std::int32_t> child_;  // width_ entries a node; 0: no child
-  std::vector<int> slot_;            // highest slot ending at the node, or -1
+  std::vector<std::uint16_t> child_;  // width_ entries a node; 0: no child
+  std::vector<std::int16_t> slot_;    // highest slot ending at the node, or -1
 };
 
 const WordTrie& Trie() {

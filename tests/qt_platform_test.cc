@@ -39,8 +39,8 @@ using test::TempDir;
 using test::WriteAll;
 
 // Runs `act` on the next modal widget other than the one active now, from
-// inside the loop that shows it. Gives up after five seconds. Deleting the
-// returned timer stops the watch.
+// inside the loop that shows it; `act` is to close it. Gives up after five
+// seconds. Deleting the returned timer stops the watch.
 QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act) {
   QWidget* const before = QApplication::activeModalWidget();
   auto* timer = new QTimer(qApp);
@@ -58,6 +58,12 @@ QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act) {
     timer->stop();
     act(modal);
     timer->deleteLater();
+    // A dialog that `act` failed to close would hang the test: fail instead.
+    QTimer::singleShot(2000, qApp, [shown = QPointer<QWidget>(modal)] {
+      if (shown == nullptr || !shown->isVisible()) return;
+      ADD_FAILURE() << "the modal widget stayed open";
+      shown->close();
+    });
   });
   timer->start();
   return timer;
@@ -211,11 +217,12 @@ TEST(QtPlatformTest, OpenRequesterTakesNewNamesOnlyInExistingFolders) {
       return;
     }
     name->setText("no folder/new.zra");
-    WhenModal([&](QWidget* box) {
+    QPointer<QTimer> refusal = WhenModal([&](QWidget* box) {
       if (auto* message = qobject_cast<QMessageBox*>(box)) warning = message->text();
       box->close();
     });
     static_cast<QDialog*>(dialog)->accept();
+    delete refusal;
     still_open = dialog->isVisible();
     name->setText("new one.zra");
     static_cast<QDialog*>(dialog)->accept();
@@ -234,14 +241,15 @@ TEST(QtPlatformTest, SaveRequesterTakesAnExistingFileWithoutAsking) {
   bool asked = false;
   WhenModal([&](QWidget* widget) {
     auto* dialog = qobject_cast<QFileDialog*>(widget);
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "not a file dialog";
+    QLineEdit* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (name == nullptr) {
+      ADD_FAILURE() << "no file dialog with a name field";
       widget->close();
       return;
     }
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
-    dialog->selectFile(QString::fromStdString(temp.File("game.exe")));
+    name->setText("game.exe");
     QPointer<QTimer> question = WhenModal([&](QWidget* box) {
       asked = true;
       box->close();

@@ -34,6 +34,7 @@ std::string ScriptedPlatform::SaveFileRequester(const FileRequest& request) {
 
 std::string ScriptedPlatform::FolderRequester(const std::string& title) {
   folder_asks.push_back(title);
+  if (on_folder) on_folder();
   return Take(folder_answers, std::string());
 }
 

@@ -38,8 +38,10 @@ class ScriptedPlatform : public Platform {
   // Runs when a process is started, in place of starting it (for example to
   // write a compiler log); unset: the real program is run.
   std::function<bool(const ProcessStart&)> on_run;
-  // Runs while a message box would be open (for example to look at the window).
+  // Run while a message box or the folder requester would be open (for
+  // example to look at the window).
   std::function<void(const Message&)> on_message;
+  std::function<void()> on_folder;
 
   // Records.
   std::vector<Message> messages;
