@@ -36,7 +36,7 @@ constexpr MenuItem kMenuItems[] = {
     {"&Goto", "Goto line", kGotoLine},
     {"&Goto", "Goto label", kGotoLabel},
     {"&Goto", "Goto function", kGotoFunction},
-    {kInsertCommandsMenu, nullptr, kNone},
+    {nullptr, nullptr, kNone},  // the Commands menu
     {"&Tools", "viev ASCLL table", kCharacterChart},
     {"&Tools", "view SCANCODES", kScanCodeChart},
     {"&Tools", nullptr, kNone},

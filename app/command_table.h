@@ -48,14 +48,13 @@ inline constexpr CommandId kGotoFunction = 122;
 inline constexpr CommandId kFirstCommandWord = 200;
 }  // namespace command
 
-// A menu item; a null caption is a separator line. A null caption with
-// kInsertCommandsMenu as menu marks where the Commands menu goes.
+// A menu item; a null caption is a separator line. An item without a menu
+// marks where the Commands menu, built from the keyword table, goes.
 struct MenuItem {
   const char* menu;     // the menu-bar title the item belongs to
   const char* caption;  // "\t" right-aligns the shortcut text
   CommandId id;
 };
-inline constexpr const char* kInsertCommandsMenu = "";
 
 struct ToolbarButton {
   CommandId id;          // kNone: a separator gap

@@ -116,7 +116,7 @@ void MainWindow::BuildMenus() {
   QMenu* current = nullptr;
   const char* current_title = nullptr;
   for (const MenuItem& item : MenuItems()) {
-    if (item.menu == kInsertCommandsMenu) {
+    if (item.menu == nullptr) {
       BuildCommandsMenu(menuBar(), [this](int id) { emit CommandRequested(id); });
       current = nullptr;
       current_title = nullptr;

@@ -284,8 +284,22 @@ QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangula
 
 QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) const {
   QMimeData* data = QsciScintilla::toMimeData(text, rectangular);
-  data->setText(
-      DecodeWindows1252(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
+  // Other programs expect the desktop's own line ends on the clipboard.
+#ifdef _WIN32
+  constexpr std::string_view kLineEnd = "\r\n";
+#else
+  constexpr std::string_view kLineEnd = "\n";
+#endif
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(text.size()));
+  for (const char c : std::string_view(text.constData(), static_cast<size_t>(text.size()))) {
+    if (c == '\r') {
+      bytes += kLineEnd;
+    } else {
+      bytes += c;
+    }
+  }
+  data->setText(DecodeWindows1252(bytes));
   return data;
 }
 

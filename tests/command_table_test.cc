@@ -38,7 +38,7 @@ TEST(CommandTableTest, ShortcutsAndToolbarOnlyRunCommandsTheMenusOffer) {
 TEST(CommandTableTest, MenuTitlesComeInTheirOrderWithCommandsAfterGoto) {
   std::vector<std::string> titles;
   for (const MenuItem& item : MenuItems()) {
-    const std::string title = item.menu == kInsertCommandsMenu ? "Commands" : item.menu;
+    const std::string title = item.menu == nullptr ? "Commands" : item.menu;
     if (titles.empty() || titles.back() != title) titles.push_back(title);
   }
   EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Insert", "&Compiler", "&Goto",

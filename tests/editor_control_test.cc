@@ -413,6 +413,14 @@ TEST_F(EditorControlTest, ClipboardSpeaksWindows1252) {
   editor_.Undo();
   EXPECT_EQ(editor_.Text(), "\x80 \x9F \x81 \xE9");
 
+  // Copied lines carry the desktop's line ends, and come back as CR.
+  editor_.ResetText("one\rtwo");
+  SetSelection(0, editor_.TextLength());
+  editor_.Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\ntwo");
+  editor_.Paste();
+  EXPECT_EQ(editor_.Text(), "one\rtwo");
+
   // What the code page cannot hold arrives as '?'.
   editor_.ClearText();
   QGuiApplication::clipboard()->setText(QString::fromUtf8("‚x中"));

@@ -71,9 +71,9 @@ TEST_F(FormatterTest, FormatAllWalksEveryLineAndReportsEach) {
   Workspace workspace{state(), editor(), platform_, recorder, &window()};
   FormatAll(workspace);
   EXPECT_EQ(editor().Text(), "SYNC ON\rWAIT KEY\rREM bye");
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Formating 0.............",
-                                                "Formating 1.............",
-                                                "Formating 2.............", "Ready !"}));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Formating 0.............", "Formating 1.............",
+                                      "Formating 2.............", "Ready !"}));
   EXPECT_EQ(editor().CaretLine(), 2);
   EXPECT_EQ(editor().CaretColumn(), 3);
 }

@@ -117,8 +117,7 @@ TEST_F(SourceFileTest, CancelInTheQuestionChangesNothing) {
 TEST_F(SourceFileTest, SaveAsAppendsTheExtensionWhenItIsMissing) {
   const struct {
     std::string answer, written;
-  } kCases[] = {
-      {"test.ZRA", "test.ZRA"}, {"test", "test.zra"}, {"test.txt", "test.txt.zra"}};
+  } kCases[] = {{"test.ZRA", "test.ZRA"}, {"test", "test.zra"}, {"test.txt", "test.txt.zra"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.answer);
     SetText("z");
@@ -161,7 +160,8 @@ TEST_F(SourceFileTest, AFolderOrATooLargeFileIsReportedAndChangesNothing) {
   WriteAll(File("game.zra"), "mine\r\n");
   Open(File("game.zra"));
   const std::string too_large = File("large.zra");
-  WriteAll(too_large, std::string(EditorControl::kCapacity, 'x'));  // one line + its break: too many
+  WriteAll(too_large,
+           std::string(EditorControl::kCapacity, 'x'));  // one line + its break: too many
   for (const std::string& path : {program_.path() + "folder.zra", too_large}) {
     SCOPED_TRACE(path);
     mkdir((program_.path() + "folder.zra").c_str(), 0755);
