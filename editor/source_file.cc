@@ -19,6 +19,15 @@ bool IsScratchFile(const std::string& path) {
   return LowerText(FileNamePart(path)) == kScratchName;
 }
 
+// Open and Save as ask with the same requester text and filter.
+FileRequest SourceFileRequest() {
+  FileRequest request;
+  request.title = kSourceRequesterTitle;
+  request.filter = kSourceFilter;
+  request.filter_index = 1;
+  return request;
+}
+
 void ShowError(Workspace& workspace, const std::string& text) {
   workspace.platform.MessageBox(kErrorTitle, text, MessageIcon::kStop, MessageButtons::kOk);
 }
@@ -96,11 +105,7 @@ void NewCommand(Workspace& workspace) {
 
 void OpenCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
-  FileRequest request;
-  request.title = kSourceRequesterTitle;
-  request.filter = kSourceFilter;
-  request.filter_index = 1;
-  const std::string chosen = workspace.platform.OpenFileRequester(request);
+  const std::string chosen = workspace.platform.OpenFileRequester(SourceFileRequest());
   const std::string previous = workspace.state.current_source_path;
   if (!chosen.empty()) workspace.state.current_source_path = chosen;
   if (workspace.state.current_source_path.empty()) return;
@@ -113,11 +118,7 @@ void OpenCommand(Workspace& workspace) {
 void SaveCommand(Workspace& workspace) { SaveSource(workspace, false); }
 
 void SaveAsCommand(Workspace& workspace) {
-  FileRequest request;
-  request.title = kSourceRequesterTitle;
-  request.filter = kSourceFilter;
-  request.filter_index = 1;
-  const std::string chosen = workspace.platform.SaveFileRequester(request);
+  const std::string chosen = workspace.platform.SaveFileRequester(SourceFileRequest());
   const std::string previous = workspace.state.current_source_path;
   std::string& path = workspace.state.current_source_path;
   if (!chosen.empty()) path = chosen;
