@@ -88,3 +88,35 @@ TEST_F(FormatterTest, FormatAllFromTheToolsMenu) {
 
 }  // namespace
 }  // namespace zorbic
+
+namespace zorbic {
+namespace {
+
+// zorbic-format must write what the editor writes after Open, Format all
+// and Save.
+TEST_F(FormatterTest, TheCommandLineFormatterWritesWhatTheEditorSaves) {
+  const std::string kFiles[] = {
+      "sync on\r\nif a then print \"x\" : rem Hi\r\n", "no final line end\nwait key",
+      std::string("nul\0inside\r\rlone cr\0", 21),     "",
+      "\xE9t\xE9 print\r\n\x80\x9F rem \xC9\r\n",      "Set Text Font \"arial\"\n\n\nendif\r",
+  };
+  int n = 0;
+  for (const std::string& bytes : kFiles) {
+    SCOPED_TRACE(n);
+    const std::string by_editor = program_.File("e" + std::to_string(n) + ".zra");
+    const std::string by_tool = program_.File("t" + std::to_string(n) + ".zra");
+    ++n;
+    test::WriteAll(by_editor, bytes);
+    test::WriteAll(by_tool, bytes);
+    platform_.message_answers.push_back(MessageAnswer::kNo);  // about the file before
+    platform_.file_answers.push_back(by_editor);
+    Command(command::kOpen);
+    Command(command::kFormatAll);
+    Command(command::kSave);
+    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' '" + by_tool + "'"), 0);
+    EXPECT_EQ(test::ReadAll(by_tool), test::ReadAll(by_editor));
+  }
+}
+
+}  // namespace
+}  // namespace zorbic
