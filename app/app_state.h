@@ -15,6 +15,8 @@ struct AppState {
   std::string compiler_path;
   int command_id = 0;           // the current pass's command; 0 marks a failure
   int previous_caret_line = 0;  // from 1; 0 before the first pass
+  std::string exe_path;         // the last executable a build asked for
+  std::string icon_path;        // the icon for builds; "" for the built-in one
 };
 
 }  // namespace zorbic

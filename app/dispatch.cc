@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "app/command_table.h"
+#include "compiler/compiler_driver.h"
 #include "editor/editor_control.h"
 #include "editor/formatter.h"
 #include "editor/source_file.h"
@@ -54,11 +55,11 @@ const ChainEntry kChain[] = {
     {Is<kCharacterChart>, nullptr},
     {Is<kScanCodeChart>, nullptr},
     {Is<kAbout>, nullptr},
-    {IsCheckOrRun, nullptr},
-    {Is<kRun>, nullptr},
-    {Is<kMakeExe>, nullptr},
-    {Is<kMakeFinalExe>, nullptr},
-    {Is<kSetExeIcon>, nullptr},
+    {IsCheckOrRun, CheckSyntaxCommand},
+    {Is<kRun>, RunProgramCommand},  // only while the check left Run's id in place
+    {Is<kMakeExe>, MakeExeCommand},
+    {Is<kMakeFinalExe>, MakeFinalExeCommand},
+    {Is<kSetExeIcon>, SetExeIconCommand},
     {Is<kHelp>, nullptr},
     {Is<kMail>, nullptr},
     {Is<kUndo>, UndoHandler},

@@ -1,0 +1,130 @@
+#include "compiler/compiler_driver.h"
+
+#include <unistd.h>
+
+#include "app/command_table.h"
+#include "app/config.h"
+#include "compiler/compiler_interface.h"
+#include "compiler/icon_patcher.h"
+#include "editor/editor_control.h"
+#include "editor/source_file.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+namespace zorbic {
+namespace {
+
+constexpr const char* kErrorTitle = "ERROR";
+constexpr const char* kNoLogText = "Try to write a code first :)";
+
+void ShowStop(Workspace& workspace, const std::string& title, const std::string& text) {
+  workspace.platform.MessageBox(title, text, MessageIcon::kStop, MessageButtons::kOk);
+}
+
+// Saves the text for the compiler. A save that failed has been reported;
+// compiling the older copy on disk would report on text the user does not
+// see, so the command stops and Run does not go on.
+bool SaveForCompiler(Workspace& workspace) {
+  if (!SaveSource(workspace, false)) return true;
+  workspace.state.command_id = command::kNone;
+  return false;
+}
+
+void RunJob(Workspace& workspace, CompilerJob job) {
+  const AppState& state = workspace.state;
+  const CompilerLaunch launch = CompilerLaunchFor(
+      job, state.compiler_path, state.current_source_path, state.source_directory, state.exe_path);
+  // A compiler that cannot be started writes no log; the report says so.
+  workspace.platform.RunAndWait(state.compiler_path, launch.arguments, launch.working_directory);
+}
+
+void Build(Workspace& workspace, bool final_build) {
+  if (!SaveForCompiler(workspace)) return;
+  FileRequest request;
+  request.title = final_build ? "Make final EXE" : "Make EXE";
+  request.filter = "Zr EXE|*.exe";
+  request.filter_index = 1;
+  request.start_folder = workspace.state.source_directory;
+  std::string& exe = workspace.state.exe_path;
+  exe = workspace.platform.SaveFileRequester(request);
+  if (exe.empty()) return;
+  if (!EndsWithIgnoreCase(exe, ".exe")) exe += ".exe";
+  workspace.status.SetStatus(0,
+                             final_build ? "Saving final............" : "Saving EXE..............");
+  RunJob(workspace, final_build ? CompilerJob::kBuildFinal : CompilerJob::kBuild);
+  ReportCompilerLog(workspace);
+  PatchExeIcon(workspace, exe, workspace.state.icon_path);
+}
+
+}  // namespace
+
+void CheckSyntaxCommand(Workspace& workspace) {
+  if (!SaveForCompiler(workspace)) return;
+  workspace.status.SetStatus(0, "Checking syntax.............");
+  RunJob(workspace, CompilerJob::kCheck);
+  ReportCompilerLog(workspace);
+}
+
+void RunProgramCommand(Workspace& workspace) {
+  workspace.status.SetStatus(0, "Executing............");
+  RunJob(workspace, CompilerJob::kRun);
+  ReportCompilerLog(workspace);
+}
+
+void MakeExeCommand(Workspace& workspace) { Build(workspace, false); }
+
+void MakeFinalExeCommand(Workspace& workspace) { Build(workspace, true); }
+
+void SetExeIconCommand(Workspace& workspace) {
+  FileRequest request;
+  request.title = "Choose ICO 32x32x16...";
+  request.preset_name = "*.ico";
+  request.filter = "ICON files|*.ICO";
+  request.filter_index = 1;
+  request.start_folder = workspace.state.source_directory;
+  workspace.state.icon_path = workspace.platform.OpenFileRequester(request);
+}
+
+void ReportCompilerLog(Workspace& workspace) {
+  const std::string log_path = CompilerLogPath(workspace.state.current_source_path);
+  std::string bytes, error;
+  std::string line;
+  if (ReadFileBytes(log_path, &bytes, &error) == ReadStatus::kOk) line = FirstLineOf(bytes);
+  workspace.status.SetStatus(0, line);
+  unlink(log_path.c_str());  // a log that cannot be deleted is left alone
+  if (line.empty()) line = kNoLogText;
+
+  const int n = ErrorLineNumber(line);
+  EditorControl& editor = workspace.editor;
+  // A number that names no line of the text selects nothing.
+  if (n >= 1 && n <= editor.LineCount()) {
+    const std::string text = editor.GetLineText(n - 1);
+    editor.SelectRange(n - 1, 1, n - 1, static_cast<int>(text.size()) + 1);
+  }
+  if (!IsCompilerSuccess(line)) {
+    ShowStop(workspace, "MESSAGE !", line);
+    workspace.state.command_id = command::kNone;
+  }
+  editor.Focus();
+}
+
+void PatchExeIcon(Workspace& workspace, const std::string& exe_path, const std::string& icon_path) {
+  std::string error;
+  switch (PatchExeIconFile(exe_path, icon_path, &error)) {
+    case IconPatch::kNothingToDo:
+    case IconPatch::kPatched:
+      break;
+    case IconPatch::kNotPatchable:
+      ShowStop(workspace, kErrorTitle, kNotPatchableText);
+      break;
+    case IconPatch::kWrongIcon:
+      ShowStop(workspace, kErrorTitle, kWrongIconText);
+      break;
+    case IconPatch::kWriteFailed:
+      ShowStop(workspace, kErrorTitle,
+               "The icon could not be written into " + exe_path + "\n" + error);
+      break;
+  }
+}
+
+}  // namespace zorbic
