@@ -43,7 +43,7 @@ void Build(Workspace& workspace, bool final_build) {
   FileRequest request;
   request.title = final_build ? "Make final EXE" : "Make EXE";
   request.filter = "Zr EXE|*.exe";
-  request.filter_index = 1;
+  request.filter_index = 0;
   request.start_folder = workspace.state.source_directory;
   std::string& exe = workspace.state.exe_path;
   exe = workspace.platform.SaveFileRequester(request);
@@ -80,7 +80,7 @@ void SetExeIconCommand(Workspace& workspace) {
   request.title = "Choose ICO 32x32x16...";
   request.preset_name = "*.ico";
   request.filter = "ICON files|*.ICO";
-  request.filter_index = 1;
+  request.filter_index = 0;
   request.start_folder = workspace.state.source_directory;
   workspace.state.icon_path = workspace.platform.OpenFileRequester(request);
 }

@@ -24,7 +24,7 @@ FileRequest SourceFileRequest() {
   FileRequest request;
   request.title = kSourceRequesterTitle;
   request.filter = kSourceFilter;
-  request.filter_index = 1;
+  request.filter_index = 0;
   return request;
 }
 

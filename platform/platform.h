@@ -19,7 +19,8 @@ enum class MessageAnswer { kOk, kYes, kNo, kCancel };
 
 // One open-file or save-file request. `filter` is written as pairs of
 // description and pattern separated by "|" ("Zorbic file|*.zra"); a single
-// entry without a description is a pattern alone.
+// entry without a description is a pattern alone. `filter_index` counts the
+// pairs from 0.
 struct FileRequest {
   std::string title;
   std::string preset_name;

@@ -203,7 +203,7 @@ std::string QtPlatform::RunFileRequester(const FileRequest& request, bool save) 
 
   std::vector<FilterEntry> filters = ParseFilter(request.filter);
   int shown =
-      std::clamp(request.filter_index - 1, 0, std::max(0, static_cast<int>(filters.size()) - 1));
+      std::clamp(request.filter_index, 0, std::max(0, static_cast<int>(filters.size()) - 1));
   const QString preset = PathText(request.preset_name);
   if (preset.contains(u'*') || preset.contains(u'?')) {
     // A pattern in the name field picks the files shown: the filter with

@@ -167,8 +167,8 @@ TEST(QtPlatformTest, FileRequesterShowsTheFilterAskedFor) {
     QString shown;
   } cases[] = {
       {"Zr EXE|*.exe", 0, "", {"Zr EXE (*.exe)"}, "Zr EXE (*.exe)"},
-      {"A|*.a|B|*.b", 2, "", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
-      {"A|*.a|B|*.b", 1, "", {"A (*.a)", "B (*.b)"}, "A (*.a)"},
+      {"A|*.a|B|*.b", 1, "", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
+      {"A|*.a|B|*.b", 0, "", {"A (*.a)", "B (*.b)"}, "A (*.a)"},
       {"A|*.a|B|*.b", 7, "", {"A (*.a)", "B (*.b)"}, "B (*.b)"},
       // A pattern in the name field picks the filter with that pattern...
       {"ICON files|*.ICO", 1, "*.ico", {"ICON files (*.ICO)"}, "ICON files (*.ICO)"},
