@@ -4,7 +4,9 @@
 #ifndef ZORBIC_APP_APP_STATE_H_
 #define ZORBIC_APP_APP_STATE_H_
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zorbic {
 
@@ -17,6 +19,9 @@ struct AppState {
   int previous_caret_line = 0;  // from 1; 0 before the first pass
   std::string exe_path;         // the last executable a build asked for
   std::string icon_path;        // the icon for builds; "" for the built-in one
+  std::optional<std::string> search_text;  // unset until the Find window has been open
+  bool ignore_case = false;
+  std::vector<int> goto_line_table;  // line of each entry of the open Goto list
 };
 
 }  // namespace zorbic

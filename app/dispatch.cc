@@ -3,6 +3,8 @@
 #include "app/command_table.h"
 #include "compiler/compiler_driver.h"
 #include "editor/editor_control.h"
+#include "editor/find.h"
+#include "editor/goto.h"
 #include "editor/formatter.h"
 #include "editor/source_file.h"
 
@@ -35,11 +37,11 @@ const ChainEntry kChain[] = {
     {Is<kCopy>, CopyHandler},
     {Is<kCut>, CutHandler},
     {Is<kPaste>, PasteHandler},
-    {Is<kFind>, nullptr},
-    {Is<kFindAgain>, nullptr},
-    {Is<kGotoLine>, nullptr},
-    {Is<kGotoLabel>, nullptr},
-    {Is<kGotoFunction>, nullptr},
+    {Is<kFind>, FindCommand},
+    {Is<kFindAgain>, FindAgainCommand},
+    {Is<kGotoLine>, GotoLineCommand},
+    {Is<kGotoLabel>, GotoLabelCommand},
+    {Is<kGotoFunction>, GotoFunctionCommand},
     {Is<kNew>, NewCommand},
     {Is<kOpen>, OpenCommand},
     {Is<kSave>, SaveCommand},

@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -163,9 +164,17 @@ QUrl ToDesktopUrl(const std::string& url) {
 
 QtPlatform::QtPlatform(QWidget* main_window) : main_window_(main_window) {}
 
+// A message asked for from a tool window (Find, say) belongs to that
+// window: the main window is disabled meanwhile.
+QWidget* QtPlatform::DialogOwner() const {
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active->isEnabled()) return active;
+  return main_window_;
+}
+
 MessageAnswer QtPlatform::MessageBox(const std::string& title, const std::string& text,
                                      MessageIcon icon, MessageButtons buttons) {
-  QMessageBox box(main_window_);
+  QMessageBox box(DialogOwner());
   box.setWindowTitle(Text(title));
   // Compiler messages may hold '<' or '&': never rich text.
   box.setTextFormat(Qt::PlainText);

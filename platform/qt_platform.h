@@ -39,6 +39,7 @@ class QtPlatform : public Platform {
   void OpenUrl(const std::string& url) override;
 
  private:
+  QWidget* DialogOwner() const;
   std::string RunFileRequester(const FileRequest& request, bool save);
 
   QPointer<QWidget> main_window_;

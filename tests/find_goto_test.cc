@@ -1,0 +1,277 @@
+// Find, Find again and the Goto windows through the real windows, with real
+// clicks and keys inside their own loops.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <functional>
+
+#include "app/command_table.h"
+#include "tests/editor_fixture.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+
+class FindGotoTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    Start();
+  }
+
+  // Runs `command`; while its window is open, `act` drives it, then the
+  // test closes it through its close box.
+  void WithWindow(int command, const std::function<void(QWidget*)>& act) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* tool = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != &window() && !qobject_cast<QMenu*>(top)) tool = top;
+      ASSERT_NE(tool, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(tool));
+      EXPECT_FALSE(window().isEnabled());
+      act(tool);
+      ran = true;
+      tool->close();
+    });
+    Command(command);
+    Pump();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(window().isEnabled());
+    EXPECT_TRUE(window().isVisible());  // closing the tool window never closes the editor
+  }
+  void Click(QWidget* tool, const char* name) {
+    auto* button = tool->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void Search(QWidget* tool, const QString& text) {
+    auto* field = tool->findChild<QLineEdit*>("searchText");
+    field->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(field, text);
+    }
+    Click(tool, "findButton");
+  }
+  std::pair<long, long> Selection() {
+    return {editor().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+            editor().SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)};
+  }
+  void F3() {
+    QTest::keyClick(&editor(), Qt::Key_F3);
+    Pump();
+  }
+};
+
+TEST_F(FindGotoTest, FindWindowLooksAsItShould) {
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    EXPECT_EQ(tool->windowTitle(), "Find text");
+    EXPECT_EQ(tool->size(), QSize(320, 70));
+    EXPECT_EQ(tool->minimumSize(), tool->maximumSize());
+    EXPECT_EQ(tool->findChild<QLineEdit*>("searchText")->geometry(), QRect(10, 10, 300, 20));
+    EXPECT_EQ(tool->findChild<QPushButton*>("findButton")->geometry(), QRect(230, 40, 80, 20));
+    EXPECT_EQ(tool->findChild<QPushButton*>("findButton")->text(), "Find");
+    auto* box = tool->findChild<QCheckBox*>("matchCase");
+    EXPECT_EQ(box->geometry(), QRect(20, 40, 80, 20));
+    EXPECT_EQ(box->text(), "Match case");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(tool->findChild<QLineEdit*>("searchText")->hasFocus());
+  });
+  EXPECT_TRUE(editor().hasFocus());
+}
+
+TEST_F(FindGotoTest, FindStepsThroughHitsThatNeverOverlap) {
+  SetText("aaaa\rbbb", 1);
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    Search(tool, "aa");
+    EXPECT_EQ(Selection(), std::make_pair(0L, 2L));
+    EXPECT_EQ(Status(1), "1:3");
+    Click(tool, "findButton");
+    EXPECT_EQ(Selection(), std::make_pair(2L, 4L));
+  });
+  F3();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "TextEnd");
+  EXPECT_EQ(platform_.messages[0].text, "aa not found");
+  EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(Selection(), std::make_pair(2L, 4L));
+  // The window shows the last search text when it opens again.
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    EXPECT_EQ(tool->findChild<QLineEdit*>("searchText")->text(), "aa");
+  });
+}
+
+TEST_F(FindGotoTest, FindNeverWrapsAndSkipsWhatLiesBeforeTheCaret) {
+  SetText("key\rxx key\rkey", 2);
+  editor().SelectRange(1, 4, 1, 4);  // line 2, after "xx " and before its "key"
+  Pump();
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    Search(tool, "xx");  // lies before the caret on its line, and above
+    EXPECT_EQ(platform_.messages.size(), 1u);
+    Search(tool, "key");
+    EXPECT_EQ(Selection(), std::make_pair(7L, 10L));  // the caret line's own, after the caret
+    Click(tool, "findButton");
+    EXPECT_EQ(Selection(), std::make_pair(11L, 14L));  // then the later line
+  });
+}
+
+TEST_F(FindGotoTest, FindAgainBeforeAnySearchFindsNothing) {
+  SetText("abc", 1);
+  F3();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, " not found");
+}
+
+TEST_F(FindGotoTest, AnEmptySearchLeavesACaretAtTheSelectionsEnd) {
+  SetText("hello world", 1);
+  editor().SelectRange(0, 2, 0, 5);
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    Search(tool, "");
+    EXPECT_TRUE(platform_.messages.empty());
+    EXPECT_EQ(Selection(), std::make_pair(4L, 4L));
+  });
+}
+
+TEST_F(FindGotoTest, MatchCaseMeansWhatItSays) {
+  SetText("x\rPrint A", 1);
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    Search(tool, "pRINT");
+    EXPECT_EQ(platform_.messages.size(), 1u);  // ticked: exact case, no hit
+    QTest::mouseClick(tool->findChild<QCheckBox*>("matchCase"), Qt::LeftButton);
+    EXPECT_FALSE(tool->findChild<QCheckBox*>("matchCase")->isChecked());
+    Click(tool, "findButton");
+    EXPECT_EQ(editor().selectedText(), "Print");  // the line's own characters
+  });
+  EXPECT_TRUE(state().ignore_case);
+}
+
+TEST_F(FindGotoTest, ASelectionAcrossLinesStartsTheSearchFromItsEndColumn) {
+  SetText("ab\rcdefgh\rxab", 1);
+  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 1L, 6L);  // line 1 col 2 to line 2 col 3
+  Pump();
+  state().search_text = "ab";
+  F3();
+  // The end column (6) lies past the end of "ab": the search goes on from
+  // line 2, inside the old selection, and finds the "ab" of line 3.
+  EXPECT_EQ(Selection(), std::make_pair(11L, 13L));
+}
+
+TEST_F(FindGotoTest, FindAgainKeepsItsHitSelectedOnAnotherLine) {
+  SetText("print 1\rx\rneedle", 1);
+  state().search_text = "needle";
+  F3();
+  Pump();
+  EXPECT_EQ(editor().selectedText(), "needle");
+  EXPECT_EQ(editor().GetLineText(0), "print 1");  // the line it left is not formatted
+  F3();
+  EXPECT_EQ(platform_.messages.size(), 1u);  // a hit ending the last line: nothing after it
+}
+
+TEST_F(FindGotoTest, AfterTheFindWindowTheLineTheCaretLeftIsFormatted) {
+  SetText("print 1\rx\rneedle", 1);
+  WithWindow(command::kFind, [&](QWidget* tool) { Search(tool, "needle"); });
+  EXPECT_EQ(editor().GetLineText(0), "PRINT 1");
+  EXPECT_FALSE(editor().hasSelectedText());  // the formatter left a caret at the hit's end
+  EXPECT_EQ(editor().CaretLine(), 3);
+}
+
+TEST_F(FindGotoTest, GotoLineShowsAndSelectsTheLineOfItsScrollBar) {
+  SetText("1\r2\r3\r4\rfifth\r\r7", 5);
+  WithWindow(command::kGotoLine, [&](QWidget* tool) {
+    EXPECT_EQ(tool->size(), QSize(320, 70));
+    EXPECT_EQ(tool->windowTitle(), "Goto line 5");
+    auto* bar = tool->findChild<QScrollBar*>("lineBar");
+    EXPECT_EQ(bar->geometry(), QRect(10, 10, 300, 20));
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 7);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(tool->findChild<QPushButton*>("goButton")->text(), "Go !");
+    Click(tool, "goButton");
+    EXPECT_EQ(editor().selectedText(), "fifth");
+    EXPECT_EQ(Status(1), "5:6");
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(tool->windowTitle(), "Goto line 6");
+    Click(tool, "goButton");  // an empty line: a caret at its column 1
+    EXPECT_EQ(Selection(), std::make_pair(14L, 14L));
+    EXPECT_EQ(Status(1), "6:1");
+  });
+}
+
+TEST_F(FindGotoTest, GotoLineOnOneLine) {
+  SetText("only", 1);
+  WithWindow(command::kGotoLine, [&](QWidget* tool) {
+    auto* bar = tool->findChild<QScrollBar*>("lineBar");
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 1);
+    Click(tool, "goButton");
+    EXPECT_EQ(editor().selectedText(), "only");
+  });
+}
+
+TEST_F(FindGotoTest, GotoLabelListsLinesEndingInAColonAndJumps) {
+  std::string text = "main:\r  indented:\rmain: \r\rx=1 : y=2:\rrem see:\r";
+  for (int i = 0; i < 60; ++i) text += "print " + std::to_string(i) + "\r";
+  text += "far:";
+  for (int i = 0; i < 60; ++i) text += "\rprint " + std::to_string(i);
+  SetText(text, 1);
+  WithWindow(command::kGotoLabel, [&](QWidget* tool) {
+    EXPECT_EQ(tool->windowTitle(), "Goto label");
+    EXPECT_EQ(tool->size(), QSize(320, 320));
+    auto* list = tool->findChild<QListWidget*>("gotoList");
+    EXPECT_EQ(list->geometry(), QRect(10, 10, 300, 300));
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    EXPECT_EQ(entries, (QStringList{"main:", "  indented:", "x=1 : y=2:", "rem see:", "far:"}));
+    EXPECT_FALSE(editor().hasSelectedText());  // the list's focus alone jumps nowhere
+    const QRect far = list->visualItemRect(list->item(4));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, far.center());
+    EXPECT_EQ(editor().selectedText(), "far:");
+    EXPECT_EQ(tool->windowTitle(), "Goto label far:");
+    // Shown as the top line of the view.
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 66);
+    // A double click repeats the jump.
+    editor().SelectRange(0, 1, 0, 1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, far.center());
+    EXPECT_EQ(editor().selectedText(), "far:");
+    EXPECT_EQ(state().goto_line_table, (std::vector<int>{0, 1, 4, 5, 66}));
+  });
+}
+
+TEST_F(FindGotoTest, GotoFunctionListsHeadsAndRetitlesInLowerCase) {
+  SetText(
+      "Function Move(X)\rx = myfunction(1)\rrem a function\rEXITFUNCTION\rENDFUNCTION\r"
+      "function a : endfunction\rprint",
+      7);
+  WithWindow(command::kGotoFunction, [&](QWidget* tool) {
+    EXPECT_EQ(tool->windowTitle(), "Goto function");
+    auto* list = tool->findChild<QListWidget*>("gotoList");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(3)->text(), "EXITFUNCTION");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(tool->windowTitle(), "Goto function move(x)");
+    EXPECT_EQ(editor().selectedText(), "Function Move(X)");
+  });
+  // The line the caret left (7) is formatted after the window closes.
+  EXPECT_EQ(editor().GetLineText(6), "PRINT");
+}
+
+TEST_F(FindGotoTest, AnEmptyListDoesNothing) {
+  SetText("print 1", 1);
+  WithWindow(command::kGotoLabel, [&](QWidget* tool) {
+    EXPECT_EQ(tool->findChild<QListWidget*>("gotoList")->count(), 0);
+    QTest::keyClick(tool->findChild<QListWidget*>("gotoList"), Qt::Key_Down);
+  });
+  EXPECT_EQ(editor().Text(), "print 1");
+}
+
+}  // namespace
+}  // namespace zorbic
