@@ -4,6 +4,8 @@
 #ifndef ZORBIC_APP_APP_STATE_H_
 #define ZORBIC_APP_APP_STATE_H_
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +17,17 @@ struct AppState {
   std::string current_source_path;  // the file the next save writes; may be relative
   std::string source_directory;     // directory part of the path at the last load or save
   std::string compiler_path;
-  int command_id = 0;           // the current pass's command; 0 marks a failure
-  int previous_caret_line = 0;  // from 1; 0 before the first pass
-  std::string exe_path;         // the last executable a build asked for
-  std::string icon_path;        // the icon for builds; "" for the built-in one
+  int command_id = 0;                      // the current pass's command; 0 marks a failure
+  int previous_caret_line = 0;             // from 1; 0 before the first pass
+  std::string exe_path;                    // the last executable a build asked for
+  std::string icon_path;                   // the icon for builds; "" for the built-in one
   std::optional<std::string> search_text;  // unset until the Find window has been open
   bool ignore_case = false;
-  std::vector<int> goto_line_table;  // line of each entry of the open Goto list
+  std::vector<int> goto_line_table;                // line of each entry of the open Goto list
+  std::array<std::uint32_t, 16> custom_colours{};  // the colour requester's, black at first
+  std::string last_font_name;                      // the last font snippet's face, size and style
+  int last_font_size = 0;
+  std::string last_style_piece;
 };
 
 }  // namespace zorbic

@@ -4,8 +4,9 @@
 #include "compiler/compiler_driver.h"
 #include "editor/editor_control.h"
 #include "editor/find.h"
-#include "editor/goto.h"
 #include "editor/formatter.h"
+#include "editor/goto.h"
+#include "editor/insert_commands.h"
 #include "editor/source_file.h"
 
 namespace zorbic {
@@ -46,12 +47,12 @@ const ChainEntry kChain[] = {
     {Is<kOpen>, OpenCommand},
     {Is<kSave>, SaveCommand},
     {Is<kSaveAs>, SaveAsCommand},
-    {Is<kInsertColour>, nullptr},
-    {Is<kInsertFont>, nullptr},
-    {Is<kInsertFileName>, nullptr},
-    {Is<kInsertAbsolutePath>, nullptr},
-    {Is<kInsertInclude>, nullptr},
-    {IsCommandWord, nullptr},
+    {Is<kInsertColour>, InsertColourCommand},
+    {Is<kInsertFont>, InsertFontCommand},
+    {Is<kInsertFileName>, InsertFileNameCommand},
+    {Is<kInsertAbsolutePath>, InsertAbsolutePathCommand},
+    {Is<kInsertInclude>, InsertIncludeCommand},
+    {IsCommandWord, InsertCommandWord},
     {Is<kFormatAll>, FormatAll},
     {Is<kImageToMemblock>, nullptr},
     {Is<kCharacterChart>, nullptr},
