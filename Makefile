@@ -4,7 +4,7 @@ SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz package clean
 
 all: build
 
@@ -27,6 +27,29 @@ test: build
 
 bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./zorbic-bench
+
+# A Debian package of the editor and its two command-line tools.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Each image reader under libFuzzer for FUZZ_SECONDS, seeded with the tiny
+# images in tests/fixtures/seeds. Inputs that crash, hang or trip a sanitizer
+# land in tests/fixtures/fuzz, where a test runs them on every build.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+fuzz:
+	@sh scripts/install-deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZORBIC_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@for r in image bmp jpeg png tga; do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$r; \
+	  echo "fuzzing $$r for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/fuzz_$$r -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=tests/fixtures/fuzz/$$r- -print_final_stats=0 \
+	    $(FUZZ_DIR)/corpus-$$r tests/fixtures/seeds 2>$(FUZZ_DIR)/fuzz-$$r.log \
+	    || { tail -30 $(FUZZ_DIR)/fuzz-$$r.log; exit 1; }; \
+	done; echo "no crashes"
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -13,7 +13,11 @@
 namespace zorbic {
 
 struct AppState {
-  std::string program_directory;    // ends in the separator; also the working directory
+  std::string program_directory;  // ends in the separator
+  // Where ide.ini and the scratch file live, and the working directory: the
+  // program's folder, or the user's own folders when that one is read-only.
+  std::string settings_directory;
+  std::string scratch_directory;
   std::string current_source_path;  // the file the next save writes; may be relative
   std::string source_directory;     // directory part of the path at the last load or save
   std::string compiler_path;

@@ -41,7 +41,7 @@ std::string JoinStartWords(const std::vector<std::string>& words) {
 
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words) {
   const std::string name = JoinStartWords(words);
-  state.current_source_path = name.empty() ? state.program_directory + kScratchName : name;
+  state.current_source_path = name.empty() ? state.scratch_directory + kScratchName : name;
 }
 
 std::string FirstLineOf(std::string_view bytes) {
@@ -55,7 +55,7 @@ bool LocateCompiler(AppState& state, Platform& platform) {
     state.compiler_path = beside;
     return true;
   }
-  const std::string settings = state.program_directory + kSettingsName;
+  const std::string settings = state.settings_directory + kSettingsName;
   if (PathExists(settings)) {
     std::string bytes, error;
     state.compiler_path =

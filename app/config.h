@@ -31,14 +31,15 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view command_line);
 std::string JoinStartWords(const std::vector<std::string>& words);
 
 // Sets the start file from the command-line words: the joined name, or the
-// program folder's scratch file when there is none.
+// scratch file when there is none.
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words);
 
 // The bytes up to the first CR, LF or NUL, or to the end.
 std::string FirstLineOf(std::string_view bytes);
 
-// Finds the compiler: beside the program, else where ide.ini says, else
-// asks for its folder and rewrites ide.ini. True when the compiler exists.
+// Finds the compiler: beside the program, else where ide.ini (in the
+// settings folder) says, else asks for its folder and rewrites ide.ini.
+// True when the compiler exists.
 bool LocateCompiler(AppState& state, Platform& platform);
 
 }  // namespace zorbic

@@ -8,6 +8,8 @@
 #include "editor/goto.h"
 #include "editor/insert_commands.h"
 #include "editor/source_file.h"
+#include "tools/memblock_command.h"
+#include "tools/reference_windows.h"
 
 namespace zorbic {
 namespace {
@@ -54,17 +56,17 @@ const ChainEntry kChain[] = {
     {Is<kInsertInclude>, InsertIncludeCommand},
     {IsCommandWord, InsertCommandWord},
     {Is<kFormatAll>, FormatAll},
-    {Is<kImageToMemblock>, nullptr},
-    {Is<kCharacterChart>, nullptr},
-    {Is<kScanCodeChart>, nullptr},
-    {Is<kAbout>, nullptr},
+    {Is<kImageToMemblock>, ConvertImageToMemblock},
+    {Is<kCharacterChart>, CharacterChartCommand},
+    {Is<kScanCodeChart>, ScanCodeChartCommand},
+    {Is<kAbout>, AboutCommand},
     {IsCheckOrRun, CheckSyntaxCommand},
     {Is<kRun>, RunProgramCommand},  // only while the check left Run's id in place
     {Is<kMakeExe>, MakeExeCommand},
     {Is<kMakeFinalExe>, MakeFinalExeCommand},
     {Is<kSetExeIcon>, SetExeIconCommand},
-    {Is<kHelp>, nullptr},
-    {Is<kMail>, nullptr},
+    {Is<kHelp>, HelpCommand},
+    {Is<kMail>, MailCommand},
     {Is<kUndo>, UndoHandler},
     {Is<kRedo>, RedoHandler},
 };

@@ -18,6 +18,7 @@
 
 #include "app/command_table.h"
 #include "editor/editor_control.h"
+#include "resources/app_icon.h"
 #include "resources/toolbar_images.h"
 #include "tools/commands_menu.h"
 
@@ -65,6 +66,7 @@ class NoTooltip : public QObject {
 
 MainWindow::MainWindow() {
   setWindowTitle(QString::fromLatin1(kWindowTitle));
+  setWindowIcon(AppIcon());
   setAttribute(Qt::WA_DeleteOnClose, false);
   client_ = new ClientArea(this);
   setCentralWidget(client_);
@@ -98,7 +100,7 @@ MainWindow::MainWindow() {
 
   QFont font(QStringLiteral("Courier New"), 10, QFont::Normal);
   font.setStyleHint(QFont::TypeWriter);  // a monospace face where Courier New is missing
-  editor_->setFont(font);
+  editor_->SetEditorFont(font);
 
   // The inner size is measured with the menu bar: the text control takes
   // what the window would have without it, less the toolbar and status bar.

@@ -1,7 +1,14 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "app/config.h"
 #include "editor/editor_control.h"
@@ -11,6 +18,51 @@
 #include "tools/keyword_table.h"
 
 namespace zorbic {
+namespace {
+
+// The user's folder of that kind for this program, made when missing.
+std::string UserFolder(QStandardPaths::StandardLocation location) {
+  const QString folder = QStandardPaths::writableLocation(location);
+  QDir().mkpath(folder);
+  std::string path = QFile::encodeName(folder).toStdString();
+  if (path.empty() || path.back() != kDirSeparator) path += kDirSeparator;
+  return path;
+}
+
+// Turns SIGTERM and SIGHUP into a call on the event loop: a signal handler
+// may only write to a pipe.
+class TerminationWatch {
+ public:
+  explicit TerminationWatch(std::function<void()> on_signal) : on_signal_(std::move(on_signal)) {
+    if (::pipe(pipe_) != 0) return;
+    write_end_ = pipe_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+      char byte;
+      if (::read(pipe_[0], &byte, 1) == 1) on_signal_();
+    });
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      const char byte = 1;
+      [[maybe_unused]] const ssize_t written = ::write(write_end_, &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+  }
+  ~TerminationWatch() {
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+  }
+
+ private:
+  static inline int write_end_ = -1;
+  int pipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> on_signal_;
+};
+
+}  // namespace
 
 EditorSession::EditorSession(Platform* platform) : platform_(platform) {
   if (platform_ == nullptr) {
@@ -23,11 +75,18 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   // The text formatter reads the keyword table from the first pass on.
   LoadKeywordTable();
   const std::string program_directory = FindProgramDirectory(options.executable_path);
-  SetWorkingDirectory(program_directory);
-
   auto session = std::make_unique<EditorSession>(platform);
   AppState& state = session->state_;
   state.program_directory = program_directory;
+  state.settings_directory = program_directory;
+  state.scratch_directory = program_directory;
+  // An installed copy cannot write beside itself: its settings and scratch
+  // file go to the user's own folders instead.
+  if (!IsWritableDirectory(program_directory)) {
+    state.settings_directory = UserFolder(QStandardPaths::AppConfigLocation);
+    state.scratch_directory = UserFolder(QStandardPaths::AppDataLocation);
+  }
+  SetWorkingDirectory(state.scratch_directory);
   DetermineStartFile(state, options.words);
   // A relative name on the command line means the folder the editor was
   // started from, not the program's folder it now works in.
@@ -41,8 +100,8 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
     std::fprintf(stderr,
                  "zorbicide: no ZORBIC compiler: %s%s does not exist and %s%s names none; "
                  "choose the folder that holds %s\n",
-                 program_directory.c_str(), kCompilerName, program_directory.c_str(), kSettingsName,
-                 kCompilerName);
+                 program_directory.c_str(), kCompilerName, state.settings_directory.c_str(),
+                 kSettingsName, kCompilerName);
     return nullptr;
   }
   session->pass_ = std::make_unique<EventPass>(state, window, *session->platform_);
@@ -57,6 +116,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
 
 int RunEditor(int argc, char** argv) {
   ZorbicApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("zorbicide"));
   StartOptions options;
   options.executable_path =
       QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
@@ -64,6 +124,9 @@ int RunEditor(int argc, char** argv) {
   options.launch_directory = WorkingDirectory();
   std::unique_ptr<EditorSession> session = StartEditor(options, nullptr);
   if (!session) return 1;
+  // Asked to end by the system (a logout, a kill): as if the close box was
+  // used, so the scratch file is kept and other text is asked about.
+  TerminationWatch watch([&session] { session->window().close(); });
   return app.exec() == 0 ? 0 : 1;
 }
 

@@ -14,6 +14,10 @@
 #include <array>
 #include <cstdint>
 
+#include "editor/case_map.h"
+#include "editor/zorbic_lexer.h"
+#include "tools/keyword_table.h"
+
 namespace zorbic {
 namespace {
 
@@ -135,6 +139,16 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setPaper(kPaper);
   SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), kPaper);
   SendScintilla(SCI_STYLECLEARALL);
+  // Colours come from the same scan as the case formatter; the paper stays.
+  lexer_ = new ZorbicLexer(this, kPaper, font());
+  setLexer(lexer_);
+  setPaper(kPaper);
+
+  // Line numbers in a narrow margin that grows with the count.
+  setMarginType(0, NumberMargin);
+  setMarginLineNumbers(0, true);
+  connect(this, &QsciScintilla::linesChanged, this, [this] { FitLineNumberMargin(); });
+  FitLineNumberMargin();
 
   // Moving the caret scrolls by the least amount, so a jump to the end of
   // the text followed by a jump upwards shows the target as the top line.
@@ -154,6 +168,53 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
               SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
             }
           });
+}
+
+void EditorControl::SetEditorFont(const QFont& font) {
+  QWidget::setFont(font);
+  setFont(font);
+  lexer_->setDefaultFont(font);
+  lexer_->setFont(font, -1);
+  setMarginsFont(font);
+  margin_digits_ = 0;
+  FitLineNumberMargin();
+}
+
+void EditorControl::FitLineNumberMargin() {
+  const int digits = std::max(2, static_cast<int>(QString::number(LineCount()).size()));
+  if (digits == margin_digits_) return;
+  margin_digits_ = digits;
+  setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
+}
+
+void EditorControl::ShowCompletion() {
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+  const long line_start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const std::string before = TextRange(*this, line_start, caret);
+  // The longest stretch before the caret that could begin a command word
+  // (where the formatter would start one) and begins some word of the table.
+  for (size_t from = before.size() > 40 ? before.size() - 40 : 0; from < before.size(); ++from) {
+    const unsigned char c = static_cast<unsigned char>(before[from]);
+    const unsigned char prev = from == 0 ? 0 : static_cast<unsigned char>(before[from - 1]);
+    if (c < 0x41 || c > 0x7A || prev >= 0x41) continue;
+    const std::string typed = UpperText(before.substr(from));
+    std::string list;
+    for (int slot = 0; slot < kKeywordSlots; ++slot) {
+      const std::string_view word = KeywordAt(slot);
+      if (word.size() >= typed.size() && word.substr(0, typed.size()) == typed) {
+        if (!list.empty()) list += '\n';
+        list += word;
+      }
+    }
+    if (list.empty()) continue;
+    SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
+    SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
+    SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_PERFORMSORT));
+    SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
+    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(typed.size()), list.c_str());
+    return;
+  }
 }
 
 int EditorControl::LineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
@@ -179,14 +240,18 @@ void EditorControl::SetLineText(int line, std::string_view text) {
     SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
     SendScintilla(SCI_ENDUNDOACTION);
   }
+  if (text.find('\r') != std::string_view::npos) FitLineNumberMargin();
   // Not GOTOPOS: its scrolling would dominate a rewrite of every line.
   SendScintilla(SCI_SETEMPTYSELECTION,
                 static_cast<unsigned long>(start + static_cast<long>(text.size())));
 }
 
 void EditorControl::ClearText() {
-  QuietEdits quiet(*this);
-  SendScintilla(SCI_CLEARALL);
+  {
+    QuietEdits quiet(*this);
+    SendScintilla(SCI_CLEARALL);
+  }
+  FitLineNumberMargin();  // the quiet edit told no one the lines changed
 }
 
 int EditorControl::CaretLine() const {
@@ -259,6 +324,7 @@ void EditorControl::ResetText(std::string_view text) {
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
   }
+  FitLineNumberMargin();
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(TextLength()));
 }
 
@@ -304,6 +370,11 @@ QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) c
 }
 
 void EditorControl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+    ShowCompletion();
+    event->accept();
+    return;
+  }
   const QString typed = event->text();
   bool has_extra = false;
   bool all_printable_bytes = !typed.isEmpty();

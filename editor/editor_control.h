@@ -40,6 +40,12 @@ class EditorControl : public QsciScintilla {
   void Copy();
   void Paste();
   void Focus();
+  // The font of the whole text, every colour included.
+  void SetEditorFont(const QFont& font);
+  // Offers the command words that start with the text before the caret
+  // (Ctrl+Space); the chosen one replaces that text in upper case.
+  void ShowCompletion();
+
   // Drops the control's own binding of a key (Qt key code with modifiers) so
   // that a window shortcut on that key wins.
   void ReleaseKey(int qt_key);
@@ -52,12 +58,18 @@ class EditorControl : public QsciScintilla {
   int TextLength() const;
 
  protected:
+  void FitLineNumberMargin();
+
   // Clipboard and keyboard meet the 8-bit text through the Windows-1252
   // table, so typed or pasted characters of 0x80-0x9F arrive as their byte.
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+
+ private:
+  class ZorbicLexer* lexer_ = nullptr;
+  int margin_digits_ = 0;
 };
 
 // Windows-1252 at the edges of the 8-bit text.

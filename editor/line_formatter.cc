@@ -86,30 +86,81 @@ int MatchWordAt(std::string_view line, size_t position) {
   return Trie().LongestBestMatch(line, position);
 }
 
-std::string FormatLineText(std::string_view line) {
+void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
+  spans.clear();
   const WordTrie& trie = Trie();
-  std::string out(line);
+  const auto at = [&line](size_t i) { return static_cast<unsigned char>(line[i]); };
   bool in_string = false;
-  bool in_comment = false;
+  size_t string_start = 0;
   size_t p = 0;
   while (p < line.size()) {
-    const unsigned char c = static_cast<unsigned char>(line[p]);
-    if (c == '"') in_string = !in_string;
-    if (!in_string && !in_comment && CanStartWord(c) &&
-        (p == 0 || static_cast<unsigned char>(line[p - 1]) < 0x41)) {
+    const unsigned char c = at(p);
+    if (c == '"') {
+      if (in_string) {
+        spans.push_back({SpanKind::kString, static_cast<int>(string_start),
+                         static_cast<int>(p + 1 - string_start), -1});
+      } else {
+        string_start = p;
+      }
+      in_string = !in_string;
+      ++p;
+      continue;
+    }
+    if (in_string) {
+      ++p;
+      continue;
+    }
+    const unsigned char prev = p == 0 ? 0 : at(p - 1);
+    if (CanStartWord(c) && prev < 0x41) {
       const int slot = trie.LongestBestMatch(line, p);
       if (slot >= 0) {
-        const std::string_view word = KeywordAt(slot);
-        // A match covers exactly the word's letters in some case; the word
-        // itself is upper case, so copying it is upper-casing the line.
-        out.replace(p, word.size(), word);
-        if (word == "REM") in_comment = true;
-        p += word.size();
+        const size_t length = KeywordAt(slot).size();
+        spans.push_back(
+            {SpanKind::kCommandWord, static_cast<int>(p), static_cast<int>(length), slot});
+        p += length;
+        // REM comments out the rest of the line: no word, no string after it.
+        if (KeywordAt(slot) == "REM") {
+          if (p < line.size()) {
+            spans.push_back(
+                {SpanKind::kComment, static_cast<int>(p), static_cast<int>(line.size() - p), -1});
+          }
+          return;
+        }
         continue;
       }
     }
-    if (in_comment) out[p] = static_cast<char>(LowerByte(c));
+    // A number stands on its own: not inside a name such as x1 or a$2.
+    const bool in_name =
+        (prev >= '0' && prev <= '9') || prev >= 0x41 || prev == '$' || prev == '#' || prev == '.';
+    if (c >= '0' && c <= '9' && !in_name) {
+      size_t end = p;
+      while (end < line.size() && ((at(end) >= '0' && at(end) <= '9') || at(end) == '.')) ++end;
+      spans.push_back({SpanKind::kNumber, static_cast<int>(p), static_cast<int>(end - p), -1});
+      p = end;
+      continue;
+    }
     ++p;
+  }
+  // A line may end inside a string; the next line starts outside.
+  if (in_string) {
+    spans.push_back({SpanKind::kString, static_cast<int>(string_start),
+                     static_cast<int>(line.size() - string_start), -1});
+  }
+}
+
+std::string FormatLineText(std::string_view line) {
+  thread_local std::vector<LineSpan> spans;
+  ScanLine(line, spans);
+  std::string out(line);
+  for (const LineSpan& span : spans) {
+    if (span.kind == SpanKind::kCommandWord) {
+      // A match covers exactly the word's letters in some case; the word
+      // itself is upper case, so copying it is upper-casing the line.
+      out.replace(span.start, span.length, KeywordAt(span.slot));
+    } else if (span.kind == SpanKind::kComment) {
+      for (int i = span.start; i < span.start + span.length; ++i)
+        out[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(out[i])));
+    }
   }
   return out;
 }

@@ -6,16 +6,26 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbic {
 
-// A word match found by the scan: `length` bytes at `position` (from 0)
-// stand for the table word of `slot`.
-struct WordMatch {
-  int position;
+enum class SpanKind { kCommandWord, kString, kComment, kNumber };
+
+// A stretch of a line as the formatter reads it: `length` bytes from
+// `start` (from 0). A command word carries its table slot.
+struct LineSpan {
+  SpanKind kind;
+  int start;
   int length;
   int slot;
 };
+
+// The formatter's walk over a line: the command words it upper-cases, the
+// strings it leaves alone, the comment it lower-cases, and the numbers. The
+// colouring of the text control reads the same spans, so the two agree.
+// Needs the keyword table loaded.
+void ScanLine(std::string_view line, std::vector<LineSpan>& spans);
 
 // Formats one line. Needs the keyword table loaded.
 std::string FormatLineText(std::string_view line);

@@ -100,7 +100,7 @@ void NewCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
   workspace.editor.ClearText();
   workspace.state.current_source_path = kScratchName;
-  SetWorkingDirectory(workspace.state.program_directory);
+  SetWorkingDirectory(workspace.state.scratch_directory);
 }
 
 void OpenCommand(Workspace& workspace) {

@@ -41,6 +41,10 @@ bool IsDirectory(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsWritableDirectory(const std::string& path) {
+  return IsDirectory(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 bool SetWorkingDirectory(const std::string& directory) {
   return !directory.empty() && chdir(directory.c_str()) == 0;
 }

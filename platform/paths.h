@@ -23,6 +23,8 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
 // A file or a folder of that name can be found; "" never exists.
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// A folder the process may create files in.
+bool IsWritableDirectory(const std::string& path);
 // Sets the process's working directory; false on failure.
 bool SetWorkingDirectory(const std::string& directory);
 std::string WorkingDirectory();  // ends in the separator

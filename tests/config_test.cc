@@ -41,6 +41,7 @@ TEST(ConfigTest, WindowsCommandLineSplitsAtBlanksAndQuotes) {
 TEST(ConfigTest, StartWordsJoinBackIntoOnePath) {
   AppState state;
   state.program_directory = "/opt/z/";
+  state.scratch_directory = "/opt/z/";
   const struct {
     std::vector<std::string> words;
     const char* path;
@@ -75,6 +76,8 @@ class LocateCompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.program_directory = program_.path();
+    state_.settings_directory = program_.path();
+    state_.scratch_directory = program_.path();
     ASSERT_TRUE(SetWorkingDirectory(program_.path()));
   }
   std::string Settings() const { return program_.File("ide.ini"); }

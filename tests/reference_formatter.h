@@ -7,13 +7,17 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "editor/case_map.h"
 #include "tools/keyword_table.h"
 
 namespace zorbic::test {
 
-inline std::string ReferenceFormatLine(std::string_view t) {
+// `words`, when given, receives each match as (start from 0, length).
+inline std::string ReferenceFormatLine(std::string_view t,
+                                       std::vector<std::pair<int, int>>* words = nullptr) {
   std::string u;
   bool in_string = false;
   bool in_comment = false;
@@ -36,6 +40,8 @@ inline std::string ReferenceFormatLine(std::string_view t) {
         if (!same) continue;
         if (prev >= 0x41) continue;
         u += UpperText(w);
+        if (words != nullptr)
+          words->emplace_back(static_cast<int>(p - 1), static_cast<int>(w.size()));
         p += w.size() - 1;
         if (LowerText(w) == "rem") in_comment = true;
         matched = true;

@@ -93,22 +93,23 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   EXPECT_NE(err.find("ide.ini"), std::string::npos);
 }
 
-// The real program, copied into a folder of its own, starts and keeps
-// running until it is stopped.
-TEST(StartupProgramTest, TheEditorBinaryStartsAndRuns) {
+// The real program, copied into a folder of its own, starts and runs until
+// the system asks it to end; then it keeps the scratch file, as the close
+// box would, and exits with status 0.
+TEST(StartupProgramTest, TheEditorBinaryRunsUntilAskedToEnd) {
   TempDir program;
   const std::string copy = program.File("zorbicide");
   ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zorbicide' '" + copy + "'"), 0);
   // ide.ini names a compiler that exists: the requester is never needed.
   WriteAll(program.File("ide.ini"), test::BuildDir() + "zr.exe");
   std::string out;
-  const int status =
-      test::RunCommand("cd '" + program.path() +
-                           "' && QT_QPA_PLATFORM=offscreen timeout -s TERM 3 ./zorbicide "
-                           "x.zra >/dev/null 2>&1; echo $?",
-                       &out);
+  const int status = test::RunCommand(
+      "cd / && QT_QPA_PLATFORM=offscreen '" + copy +
+          "' >/dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?",
+      &out);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "124\n");  // timeout's status: it was still running
+  EXPECT_EQ(out, "0\n");
+  EXPECT_TRUE(test::PathExistsForTest(program.File("default.tmp")));
 }
 
 }  // namespace

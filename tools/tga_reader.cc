@@ -1,0 +1,199 @@
+// TGA reader of our own: true-colour images of 15, 16, 24 and 32 bits and
+// 8-bit greyscale, uncompressed or run-length encoded, in any of the four
+// pixel orders the descriptor byte allows. Colour-mapped images are refused.
+//
+// Decisions: 5-bit fields become (v * 255 + 15) / 31, as in the BMP reader;
+// the attribute (alpha) bits are dropped. Run-length packets may cross rows,
+// but not the end of the image. Everything after the last pixel (a
+// developer area or footer) is ignored.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tools/image.h"
+
+namespace zorbic {
+namespace {
+
+constexpr std::size_t kHeaderSize = 18;
+constexpr unsigned kTrueColour = 2;
+constexpr unsigned kGrey = 3;
+constexpr unsigned kRleTrueColour = 10;
+constexpr unsigned kRleGrey = 11;
+constexpr unsigned kRightToLeft = 0x10;
+constexpr unsigned kTopToBottom = 0x20;
+constexpr unsigned kInterleave = 0xC0;
+
+// Forward reads from a span; a read that would pass its end fails and moves
+// nothing.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+  std::size_t remaining() const { return bytes_.size() - position_; }
+
+  bool Skip(std::size_t count) {
+    if (count > remaining()) return false;
+    position_ += count;
+    return true;
+  }
+  bool Take(std::size_t count, std::string_view* out) {
+    if (count > remaining()) return false;
+    *out = bytes_.substr(position_, count);
+    position_ += count;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+unsigned Byte(std::string_view bytes, std::size_t index) {
+  return static_cast<unsigned char>(bytes[index]);
+}
+
+bool Fail(std::string* error, std::string reason) {
+  *error = std::move(reason);
+  return false;
+}
+
+std::uint8_t Scale5(unsigned value) { return static_cast<std::uint8_t>((value * 255 + 15) / 31); }
+
+struct Layout {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::size_t pixel_size = 0;
+  bool grey = false;
+  bool top_down = false;
+  bool right_to_left = false;
+};
+
+// Stores one stored pixel (its `pixel_size` bytes) at `index`, counted in
+// file order.
+void Put(const Layout& layout, std::uint64_t index, std::string_view pixel, Image* image) {
+  const std::uint64_t file_row = index / layout.width, file_column = index % layout.width;
+  const std::uint64_t y = layout.top_down ? file_row : layout.height - 1 - file_row;
+  const std::uint64_t x = layout.right_to_left ? layout.width - 1 - file_column : file_column;
+  std::uint8_t* out = &image->rgb[static_cast<std::size_t>((y * layout.width + x) * 3)];
+  if (layout.grey) {
+    out[0] = out[1] = out[2] = static_cast<std::uint8_t>(Byte(pixel, 0));
+  } else if (layout.pixel_size == 2) {
+    const unsigned value = Byte(pixel, 0) | (Byte(pixel, 1) << 8);  // A RRRRR GGGGG BBBBB
+    out[0] = Scale5((value >> 10) & 0x1F);
+    out[1] = Scale5((value >> 5) & 0x1F);
+    out[2] = Scale5(value & 0x1F);
+  } else {  // B G R, then alpha for 32 bits
+    out[0] = static_cast<std::uint8_t>(Byte(pixel, 2));
+    out[1] = static_cast<std::uint8_t>(Byte(pixel, 1));
+    out[2] = static_cast<std::uint8_t>(Byte(pixel, 0));
+  }
+}
+
+bool CheckKind(unsigned colour_map_type, unsigned image_type, unsigned depth, unsigned descriptor,
+               std::string* error) {
+  const std::string bits = std::to_string(depth) + "-bit ";
+  if (colour_map_type > 1) {
+    return Fail(error, "unsupported: TGA colour map type " + std::to_string(colour_map_type));
+  }
+  switch (image_type) {
+    case kTrueColour:
+    case kRleTrueColour:
+      if (depth != 15 && depth != 16 && depth != 24 && depth != 32) {
+        return Fail(error, "unsupported: " + bits + "true-colour TGA");
+      }
+      break;
+    case kGrey:
+    case kRleGrey:
+      if (depth != 8) return Fail(error, "unsupported: " + bits + "greyscale TGA");
+      break;
+    case 1:
+    case 9:
+      return Fail(error, "unsupported: " + bits + "colour-mapped TGA");
+    default:
+      return Fail(error, "unsupported: TGA image type " + std::to_string(image_type));
+  }
+  if ((descriptor & kInterleave) != 0) return Fail(error, "unsupported: interleaved TGA");
+  return true;
+}
+
+bool DecodeRle(Cursor* in, const Layout& layout, Image* image, std::string* error) {
+  const std::uint64_t total = layout.width * layout.height;
+  std::uint64_t index = 0;
+  while (index < total) {
+    std::string_view packet;
+    if (!in->Take(1, &packet)) return Fail(error, "truncated");
+    const unsigned header = Byte(packet, 0);
+    const std::uint64_t count = (header & 0x7F) + 1;
+    if (index + count > total) {
+      return Fail(error, "corrupt data: run-length packet past the end of the image");
+    }
+    const bool repeat = (header & 0x80) != 0;
+    std::string_view pixels;
+    if (!in->Take(repeat ? layout.pixel_size : count * layout.pixel_size, &pixels)) {
+      return Fail(error, "truncated");
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::size_t at = repeat ? 0 : static_cast<std::size_t>(i) * layout.pixel_size;
+      Put(layout, index++, pixels.substr(at, layout.pixel_size), image);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeTga(std::string_view bytes, Image* image, std::string* error) {
+  if (bytes.size() < kHeaderSize) return Fail(error, "truncated");
+  const auto u16 = [&](std::size_t at) { return Byte(bytes, at) | (Byte(bytes, at + 1) << 8); };
+  const unsigned id_length = Byte(bytes, 0);
+  const unsigned colour_map_type = Byte(bytes, 1);
+  const unsigned image_type = Byte(bytes, 2);
+  const unsigned colour_map_length = u16(5);
+  const unsigned colour_map_entry_bits = Byte(bytes, 7);
+  const unsigned depth = Byte(bytes, 16);
+  const unsigned descriptor = Byte(bytes, 17);
+  if (!CheckKind(colour_map_type, image_type, depth, descriptor, error)) return false;
+
+  Layout layout;
+  layout.width = u16(12);
+  layout.height = u16(14);
+  layout.pixel_size = (depth + 7) / 8;
+  layout.grey = image_type == kGrey || image_type == kRleGrey;
+  layout.top_down = (descriptor & kTopToBottom) != 0;
+  layout.right_to_left = (descriptor & kRightToLeft) != 0;
+
+  Cursor in(bytes);
+  in.Skip(kHeaderSize);
+  // A true-colour image may still carry a colour map; its pixels do not use it.
+  const std::size_t colour_map_size =
+      colour_map_type == 1 ? std::size_t{colour_map_length} * ((colour_map_entry_bits + 7) / 8) : 0;
+  if (!in.Skip(id_length) || !in.Skip(colour_map_size)) return Fail(error, "truncated");
+
+  const std::uint64_t pixels = layout.width * layout.height;
+  const bool rle = image_type == kRleTrueColour || image_type == kRleGrey;
+  // Refuse a short file before allocating for the size it claims; a packet
+  // covers at most 128 pixels and takes at least a byte and a pixel.
+  const std::uint64_t least_bytes =
+      rle ? (pixels + 127) / 128 * (1 + layout.pixel_size) : pixels * layout.pixel_size;
+  if (pixels != 0 && pixels <= kMaxImagePixels && least_bytes > in.remaining()) {
+    return Fail(error, "truncated");
+  }
+  if (!AllocateImage(layout.width, layout.height, image, error)) return false;
+  if (rle) return DecodeRle(&in, layout, image, error);
+
+  std::string_view data;
+  if (!in.Take(static_cast<std::size_t>(pixels * layout.pixel_size), &data)) {
+    return Fail(error, "truncated");
+  }
+  for (std::uint64_t index = 0; index < pixels; ++index) {
+    const std::size_t at = static_cast<std::size_t>(index) * layout.pixel_size;
+    Put(layout, index, data.substr(at, layout.pixel_size), image);
+  }
+  return true;
+}
+
+}  // namespace zorbic

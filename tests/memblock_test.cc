@@ -1,0 +1,96 @@
+// The memblock converter: pixel words, the file layout, and zorbic-memblock
+// run as a program.
+#include "tools/memblock.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/test_images.h"
+#include "tests/test_util.h"
+
+namespace zorbic {
+namespace {
+
+using test::Bmp24;
+using test::ReadAll;
+using test::RunCommand;
+using test::TempDir;
+using test::WriteAll;
+
+TEST(MemblockTest, PixelWordsKeepTheirFields) {
+  const struct {
+    int r, g, b;
+    std::uint16_t word;
+  } kCases[] = {{255, 255, 255, 0xF7DF}, {255, 0, 0, 0xF000}, {0, 255, 0, 0x07C0},
+                {0, 0, 255, 0x001F},     {0, 0, 0, 0},        {128, 128, 128, 0x8410},
+                {200, 100, 50, 0xC306},  {15, 7, 7, 0}};
+  for (const auto& c : kCases) EXPECT_EQ(MemblockWord(c.r, c.g, c.b), c.word) << c.r << "," << c.g;
+  for (int v = 0; v < 256; ++v) {
+    for (std::uint16_t w : {MemblockWord(v, v, v), MemblockWord(v, 255 - v, v / 2)}) {
+      EXPECT_EQ(w & 0x0820, 0) << v;  // bits 11 and 5 never set
+      EXPECT_LE(w, 0xF7DF);
+    }
+  }
+}
+
+TEST(MemblockTest, TwoPixelsWhiteAndRedGiveSixteenBytes) {
+  Image image;
+  image.width = 2;
+  image.height = 1;
+  image.rgb = {255, 255, 255, 255, 0, 0};
+  EXPECT_EQ(MemblockBytes(image),
+            std::string("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16));
+}
+
+TEST(MemblockTest, RowsRunFromTheTopDown) {
+  Image image;
+  image.width = 1;
+  image.height = 2;
+  image.rgb = {0, 0, 255, 0, 255, 0};  // blue above green
+  const std::string bytes = MemblockBytes(image);
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes.substr(12), std::string("\x1F\x00\xC0\x07", 4));
+}
+
+std::string Tool() { return "'" + test::BuildDir() + "zorbic-memblock'"; }
+
+TEST(MemblockProgramTest, ConvertsAnImageAndReplacesAnOlderFile) {
+  TempDir dir;
+  WriteAll(dir.File("two pixels.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
+  WriteAll(dir.File("out.mem"), std::string(1000, 'x'));
+  EXPECT_EQ(
+      RunCommand(Tool() + " '" + dir.File("two pixels.bmp") + "' '" + dir.File("out.mem") + "'"),
+      0);
+  EXPECT_EQ(ReadAll(dir.File("out.mem")),
+            std::string("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16));
+}
+
+TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
+  TempDir dir;
+  WriteAll(dir.File("broken.png"), "\x89PNG\r\n\x1A\n\0\0");
+  WriteAll(dir.File("kept.mem"), "old");
+  WriteAll(dir.File("good.bmp"), Bmp24(1, 1, {1, 2, 3}));
+  std::string out;
+  for (const std::string& input : {dir.File("missing.bmp"), dir.File("broken.png"), dir.path()}) {
+    SCOPED_TRACE(input);
+    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("new.mem") + "' 2>&1", &out), 1);
+    EXPECT_NE(out.find(input), std::string::npos) << out;
+    EXPECT_FALSE(test::PathExistsForTest(dir.File("new.mem")));
+    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("kept.mem") + "' 2>/dev/null"),
+              1);
+    EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
+  }
+  // An output that cannot be written.
+  EXPECT_EQ(
+      RunCommand(Tool() + " '" + dir.File("good.bmp") + "' '" + dir.path() + "gone/x.mem' 2>&1",
+                 &out),
+      1);
+  EXPECT_NE(out.find("gone/x.mem"), std::string::npos);
+  EXPECT_EQ(RunCommand(Tool() + " --help", &out), 0);
+  EXPECT_NE(out.find("usage: zorbic-memblock"), std::string::npos);
+  EXPECT_EQ(RunCommand(Tool() + " one 2>/dev/null"), 2);
+}
+
+}  // namespace
+}  // namespace zorbic

@@ -1,0 +1,135 @@
+// Colours, line numbers and word completion in the real control.
+#include <QTest>
+#include <random>
+
+#include "editor/line_formatter.h"
+#include "editor/zorbic_lexer.h"
+#include "tests/editor_fixture.h"
+#include "tests/reference_formatter.h"
+#include "tools/keyword_table.h"
+
+namespace zorbic {
+namespace {
+
+using test::EditorFixture;
+
+class ReadingComfortTest : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    Start();
+  }
+  // The style of every character of line 0, after styling it all.
+  std::vector<int> StylesOfFirstLine() {
+    const long end = editor().SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 0L);
+    editor().SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    std::vector<int> styles;
+    for (long i = 0; i < end; ++i)
+      styles.push_back(
+          static_cast<int>(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, i)));
+    return styles;
+  }
+  std::string Marks(const std::vector<int>& styles) {
+    std::string marks;
+    for (int s : styles) marks += ".KSCN"[s];
+    return marks;
+  }
+};
+
+TEST_F(ReadingComfortTest, ColoursFollowWhatTheFormatterSees) {
+  const struct {
+    const char* line;
+    const char* marks;  // K command word, S string, C comment, N number, . other
+  } kCases[] = {
+      {"printer=1", "KKKKK...N"},
+      {"myprint x", "........."},
+      {"print \"if a then\" : rem Check", "KKKKK.SSSSSSSSSSS...KKKCCCCCC"},
+      {"x1print", "..KKKKK"},
+      {"print \"unterminated then", "KKKKK.SSSSSSSSSSSSSSSSSS"},
+      {"sync rate 60", "KKKKKKKKK.NN"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    SetText(c.line, 1);
+    EXPECT_EQ(Marks(StylesOfFirstLine()), c.marks);
+  }
+}
+
+// The spans coloured as command words are exactly the spans the literal
+// formatter matches, on generated lines.
+TEST_F(ReadingComfortTest, CommandWordColoursAgreeWithTheLiteralFormatter) {
+  std::mt19937 random(11);
+  std::vector<std::string> pieces;
+  for (int slot = 0; slot < kKeywordSlots; ++slot) {
+    std::string word = LowerText(KeywordAt(slot));
+    if (!word.empty()) pieces.push_back(word);
+  }
+  for (const char* extra : {" ", "\"", ":", "x", "_", "1", "rem ", "(", "$", "a", "=", "\xE9"})
+    for (int i = 0; i < 80; ++i) pieces.push_back(extra);
+  for (int n = 0; n < 300; ++n) {
+    std::string line;
+    for (int i = static_cast<int>(random() % 10); i > 0; --i)
+      line += pieces[random() % pieces.size()];
+    std::vector<std::pair<int, int>> words;
+    test::ReferenceFormatLine(line, &words);
+    std::string expected(line.size(), '.');
+    for (const auto& [start, length] : words) expected.replace(start, length, length, 'K');
+    SetText(line, 1);
+    std::string coloured;
+    for (int s : StylesOfFirstLine()) coloured += s == ZorbicLexer::kCommandWord ? 'K' : '.';
+    ASSERT_EQ(coloured, expected) << "line: " << line;
+  }
+}
+
+TEST_F(ReadingComfortTest, TheBackgroundAndFontStayAsTheyWere) {
+  SetText("print \"x\" rem y 1", 1);
+  StylesOfFirstLine();
+  for (int style = 0; style <= 4; ++style) {
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style),
+              184 | (220 << 8) | (240 << 16));
+    char face[64] = {};
+    editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, face);
+    EXPECT_STREQ(face, "Courier New") << style;
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style), 10);
+  }
+}
+
+TEST_F(ReadingComfortTest, LineNumbersInAMarginThatGrows) {
+  SetText("a", 1);
+  const long narrow = editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L);
+  EXPECT_GT(narrow, 0);
+  std::string text;
+  for (int i = 0; i < 12000; ++i) text += "x\r";
+  SetText(text, 1);
+  EXPECT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L), narrow);
+}
+
+TEST_F(ReadingComfortTest, CtrlSpaceCompletesACommandWord) {
+  SetText("x=1 : set te", 0);
+  QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(editor().SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+  QTest::keyClick(&editor(), Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(editor().Text(), "x=1 : SET TEXT FONT");
+
+  SetText("wait k", 0);
+  QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+  QTest::keyClick(&editor(), Qt::Key_Tab);
+  Pump();
+  EXPECT_EQ(editor().Text(), "WAIT KEY");
+
+  SetText("pri", 0);
+  QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+  QTest::keyClick(&editor(), Qt::Key_Escape);
+  Pump();
+  EXPECT_FALSE(editor().SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+  EXPECT_EQ(editor().Text(), "pri");
+
+  SetText("zzq", 0);  // no word starts so
+  QTest::keyClick(&editor(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_FALSE(editor().SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+  EXPECT_EQ(editor().Text(), "zzq");
+}
+
+}  // namespace
+}  // namespace zorbic

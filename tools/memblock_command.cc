@@ -1,0 +1,45 @@
+#include "tools/memblock_command.h"
+
+#include "tools/memblock.h"
+
+namespace zorbic {
+
+void ConvertImageToMemblock(Workspace& workspace) {
+  FileRequest open;
+  open.title = "Open image BMP,JPG";
+  open.preset_name = "*.jpg";
+  open.filter = "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png";
+  open.filter_index = 1;
+  const std::string image_path = workspace.platform.OpenFileRequester(open);
+  if (image_path.empty()) return;
+
+  Image image;
+  std::string error;
+  // An image that cannot be read is said at once: there is nothing to write.
+  if (!ReadImageFile(image_path, &image, &error)) {
+    workspace.platform.MessageBox("ERROR", "Cannot read the image " + error, MessageIcon::kStop,
+                                  MessageButtons::kOk);
+    return;
+  }
+
+  // The place to write to is asked like a file to open: no question when
+  // it exists.
+  FileRequest save;
+  save.title = "Save image memblock (16 bit only)";
+  save.preset_name = "*.*";
+  save.filter = "All files|*.*";
+  save.filter_index = 0;
+  const std::string memblock_path = workspace.platform.OpenFileRequester(save);
+  if (memblock_path.empty()) return;
+
+  workspace.status.SetStatus(0, "Writing memblock !");
+  if (!WriteMemblockFile(memblock_path, image, &error)) {
+    workspace.status.SetStatus(0, "Memblock not written !");
+    workspace.platform.MessageBox("ERROR", "Cannot write the memblock " + error, MessageIcon::kStop,
+                                  MessageButtons::kOk);
+    return;
+  }
+  workspace.status.SetStatus(0, "Ready ! use MAKE MEMBLOCK FROM FILE command to read this file");
+}
+
+}  // namespace zorbic
