@@ -2,7 +2,10 @@
 // real text control loading, formatting and typing in a 512 KiB source.
 // Ratios are measured in one run, so they hold on any machine.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <png.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <QTimer>
@@ -23,7 +26,9 @@
 #include "tests/reference_formatter.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_util.h"
+#include "tools/image.h"
 #include "tools/keyword_table.h"
+#include "tools/memblock.h"
 
 namespace zorbic {
 namespace {
@@ -177,6 +182,129 @@ void BM_ScanForLastLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanForLastLine)->Unit(benchmark::kMillisecond);
 
+// A 4096 x 4096 picture with detail, so neither codec has it easy.
+Image BigPicture() {
+  Image image;
+  std::string error;
+  AllocateImage(4096, 4096, &image, &error);
+  std::mt19937 random(3);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      std::uint8_t* p = &image.rgb[3 * (y * image.width + x)];
+      p[0] = static_cast<std::uint8_t>(x / 16 + (random() & 15));
+      p[1] = static_cast<std::uint8_t>(y / 16);
+      p[2] = static_cast<std::uint8_t>((x ^ y) & 0xFF);
+    }
+  }
+  return image;
+}
+
+std::string EncodePng(const Image& image) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::uint32_t y = 0; y < image.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&image.rgb[3 * y * image.width]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::string EncodeJpeg(const Image& image) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = image.width;
+  cinfo.image_height = image.height;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&image.rgb[3 * cinfo.next_scanline * image.width]);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return out;
+}
+
+const std::string& BigFile(bool png) {
+  static const std::string png_file = EncodePng(BigPicture());
+  static const std::string jpeg_file = EncodeJpeg(BigPicture());
+  return png ? png_file : jpeg_file;
+}
+
+void BM_Decode4096(benchmark::State& state) {
+  const std::string& file = BigFile(state.range(0) == 0);
+  for (auto _ : state) {
+    Image image;
+    std::string error;
+    if (!DecodeImage(file, &image, &error)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_Decode4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgNames({"jpeg"});
+
+// Decoding, converting and writing, as the command does it. The file goes
+// to memory-backed /dev/shm where there is one, so that what is measured is
+// the program and not the disk.
+void BM_DecodeConvertWrite4096(benchmark::State& state) {
+  const std::string& file = BigFile(state.range(0) == 0);
+  const std::string out = IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem"
+                                                          : "/tmp/zorbic-bench.mem";
+  for (auto _ : state) {
+    Image image;
+    std::string error;
+    if (!DecodeImage(file, &image, &error) || !WriteMemblockFile(out, image, &error))
+      state.SkipWithError(error.c_str());
+  }
+  unlink(out.c_str());
+}
+BENCHMARK(BM_DecodeConvertWrite4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgNames({"jpeg"});
+
+// Colouring: one edited line of the big text, and the whole text.
+void BM_StyleOneEditedLine(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = editor.session->window().editor();
+  control.ResetText(SourceText());
+  control.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  for (auto _ : state) {
+    control.SetLineText(6000, "print \"changed\" : rem line");
+    control.SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                          control.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 6000L),
+                          control.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 6001L));
+  }
+}
+BENCHMARK(BM_StyleOneEditedLine)->Unit(benchmark::kMicrosecond);
+
+void BM_StyleWholeText(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = editor.session->window().editor();
+  for (auto _ : state) {
+    state.PauseTiming();
+    control.ResetText(SourceText());
+    state.ResumeTiming();
+    control.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  }
+}
+BENCHMARK(BM_StyleWholeText)->Unit(benchmark::kMillisecond);
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -226,6 +354,19 @@ int main(int argc, char** argv) {
         t["BM_LoadSource"], t["BM_FormatAll"], t["BM_WholeTextInsert"]);
     check(t["BM_LoadSource"] < 500, "loading 512 KiB takes more than 0.5 s");
     check(t["BM_FormatAll"] < 1500, "Format all of 512 KiB takes more than 1.5 s");
+  }
+  for (const char* kind : {"0", "1"}) {
+    const std::string decode = std::string("BM_Decode4096/jpeg:") + kind;
+    const std::string whole = std::string("BM_DecodeConvertWrite4096/jpeg:") + kind;
+    if (t.count(decode) && t.count(whole)) {
+      const double extra = (t[whole] - t[decode]) / t[decode] * 100.0;
+      std::printf("4096 x 4096 %s: decode %.0f ms, with conversion and write %.0f ms (+%.0f %%, target 25 %%)\n",
+                  kind[0] == '0' ? "PNG" : "JPEG", t[decode], t[whole], extra);
+    }
+  }
+  if (t.count("BM_StyleOneEditedLine") && t.count("BM_StyleWholeText")) {
+    std::printf("colours: one edited line %.1f us, the whole 512 KiB text %.1f ms\n",
+                t["BM_StyleOneEditedLine"], t["BM_StyleWholeText"]);
   }
   if (t.count("BM_KeyAtEndOfBigText")) {
     std::printf("a key typed at the end of it: %.2f ms (one frame: 16 ms)\n",

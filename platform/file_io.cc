@@ -207,6 +207,19 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+  bool given = false;
+  return WriteFileAtomicInPieces(
+      path,
+      [&](std::string_view* piece) {
+        *piece = given ? std::string_view() : std::string_view(bytes);
+        given = true;
+        return true;
+      },
+      error);
+}
+
+bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_piece,
+                             std::string* error) {
   std::string target;
   if (!ResolveLinks(path, &target, error)) return false;
 
@@ -226,9 +239,16 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
   if (!fd.valid()) return Fail(error, errno);
 
   int error_number = 0;
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
-    error_number = errno;
+  for (std::string_view piece; error_number == 0;) {
+    if (!next_piece(&piece)) {
+      error_number = ECANCELED;
+    } else if (piece.empty()) {
+      break;
+    } else if (!WriteAll(fd.get(), piece.data(), piece.size())) {
+      error_number = errno;
+    }
   }
+  if (error_number == 0 && ::fsync(fd.get()) != 0) error_number = errno;
   if (error_number == 0 && existed && ::fchown(fd.get(), old_st.st_uid, old_st.st_gid) != 0) {
     // Only root may give a file away; anyone else keeps the file under
     // their own name, which is no reason to refuse the save. This comes

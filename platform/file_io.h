@@ -5,7 +5,9 @@
 #define ZORBIC_PLATFORM_FILE_IO_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace zorbic {
 
@@ -23,6 +25,13 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
 // old file is untouched, the temporary file removed, and `error` holds the
 // system's reason.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error);
+
+// The same, for contents made piece by piece (so that a large file never
+// needs to be in memory whole): `next_piece` sets the next piece, empty at
+// the end, and returns false to give up.
+using FilePieces = std::function<bool(std::string_view* piece)>;
+bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_piece,
+                             std::string* error);
 
 // Writes `bytes` at `offset` of an existing file, in place (no truncation).
 bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::string& bytes,

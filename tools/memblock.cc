@@ -1,5 +1,7 @@
 #include "tools/memblock.h"
 
+#include <algorithm>
+
 #include "platform/file_io.h"
 
 namespace zorbic {
@@ -15,19 +17,39 @@ constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
 
 }  // namespace
 
+namespace {
+
+// The words of `count` pixels from `rgb`: the same fields as MemblockWord,
+// as masks and shifts the compiler can run on many pixels at once,
+// assembled little-endian.
+// GCC runs the loop on vectors; with AVX2, where the processor has it,
+// several times faster than on the baseline's SSE2.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((optimize("O3"), target_clones("avx2", "default")))
+#endif
+void PutWords(const std::uint8_t* __restrict rgb, size_t count, unsigned char* __restrict word) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    word[2 * i] = static_cast<unsigned char>(((g & 0xF8u) << 3 | b >> 3) & 0xFFu);
+    word[2 * i + 1] = static_cast<unsigned char>((r & 0xF0u) | (g >> 5));
+  }
+}
+
+std::string Header(const Image& image) {
+  std::string header(12, '\0');
+  PutLittle32(header, 0, image.width);
+  PutLittle32(header, 4, image.height);
+  PutLittle32(header, 8, 16);
+  return header;
+}
+
+}  // namespace
+
 std::string MemblockBytes(const Image& image) {
   const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  std::string out(12 + 2 * pixels, '\0');
-  PutLittle32(out, 0, image.width);
-  PutLittle32(out, 4, image.height);
-  PutLittle32(out, 8, 16);
-  char* word = out.data() + 12;
-  const std::uint8_t* rgb = image.rgb.data();
-  for (size_t i = 0; i < pixels; ++i, rgb += 3, word += 2) {
-    const std::uint16_t value = MemblockWord(rgb[0], rgb[1], rgb[2]);
-    word[0] = static_cast<char>(value & 0xFF);
-    word[1] = static_cast<char>(value >> 8);
-  }
+  std::string out = Header(image);
+  out.resize(12 + 2 * pixels);
+  PutWords(image.rgb.data(), pixels, reinterpret_cast<unsigned char*>(out.data()) + 12);
   return out;
 }
 
@@ -51,8 +73,28 @@ bool ReadImageFile(const std::string& path, Image* image, std::string* error) {
 }
 
 bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error) {
+  // Converted a slice at a time into one small buffer, so a large image
+  // costs no second copy of itself in memory.
+  constexpr size_t kPixelsAPiece = 32768;
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  const std::string header = Header(image);
+  std::string buffer(2 * kPixelsAPiece, '\0');
+  size_t done = 0;
+  bool header_written = false;
+  const auto next_piece = [&](std::string_view* piece) {
+    if (!header_written) {
+      header_written = true;
+      *piece = header;
+      return true;
+    }
+    const size_t count = std::min(kPixelsAPiece, pixels - done);
+    PutWords(image.rgb.data() + 3 * done, count, reinterpret_cast<unsigned char*>(buffer.data()));
+    done += count;
+    *piece = std::string_view(buffer.data(), 2 * count);
+    return true;
+  };
   std::string reason;
-  if (!WriteFileAtomic(path, MemblockBytes(image), &reason)) {
+  if (!WriteFileAtomicInPieces(path, next_piece, &reason)) {
     *error = path + ": " + reason;
     return false;
   }
