@@ -40,13 +40,9 @@ void RunJob(Workspace& workspace, CompilerJob job) {
 
 void Build(Workspace& workspace, bool final_build) {
   if (!SaveForCompiler(workspace)) return;
-  FileRequest request;
-  request.title = final_build ? "Make final EXE" : "Make EXE";
-  request.filter = "Zr EXE|*.exe";
-  request.filter_index = 0;
-  request.start_folder = workspace.state.source_directory;
   std::string& exe = workspace.state.exe_path;
-  exe = workspace.platform.SaveFileRequester(request);
+  exe = workspace.platform.SaveFileRequester({final_build ? "Make final EXE" : "Make EXE", "",
+                                              "Zr EXE|*.exe", 0, workspace.state.source_directory});
   if (exe.empty()) return;
   if (!EndsWithIgnoreCase(exe, ".exe")) exe += ".exe";
   workspace.status.SetStatus(0,
@@ -76,13 +72,8 @@ void MakeExeCommand(Workspace& workspace) { Build(workspace, false); }
 void MakeFinalExeCommand(Workspace& workspace) { Build(workspace, true); }
 
 void SetExeIconCommand(Workspace& workspace) {
-  FileRequest request;
-  request.title = "Choose ICO 32x32x16...";
-  request.preset_name = "*.ico";
-  request.filter = "ICON files|*.ICO";
-  request.filter_index = 0;
-  request.start_folder = workspace.state.source_directory;
-  workspace.state.icon_path = workspace.platform.OpenFileRequester(request);
+  workspace.state.icon_path = workspace.platform.OpenFileRequester(
+      {"Choose ICO 32x32x16...", "*.ico", "ICON files|*.ICO", 0, workspace.state.source_directory});
 }
 
 void ReportCompilerLog(Workspace& workspace) {

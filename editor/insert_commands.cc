@@ -11,11 +11,7 @@ namespace {
 
 std::string AskForFile(Workspace& workspace, const char* title, const char* preset,
                        const char* filter) {
-  FileRequest request;
-  request.title = title;
-  request.preset_name = preset;
-  request.filter = filter;
-  return workspace.platform.OpenFileRequester(request);
+  return workspace.platform.OpenFileRequester({title, preset, filter, 0, ""});
 }
 
 }  // namespace

@@ -20,13 +20,7 @@ bool IsScratchFile(const std::string& path) {
 }
 
 // Open and Save as ask with the same requester text and filter.
-FileRequest SourceFileRequest() {
-  FileRequest request;
-  request.title = kSourceRequesterTitle;
-  request.filter = kSourceFilter;
-  request.filter_index = 0;
-  return request;
-}
+FileRequest SourceFileRequest() { return {kSourceRequesterTitle, "", kSourceFilter, 0, ""}; }
 
 void ShowError(Workspace& workspace, const std::string& text) {
   workspace.platform.MessageBox(kErrorTitle, text, MessageIcon::kStop, MessageButtons::kOk);

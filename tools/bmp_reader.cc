@@ -17,10 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "tools/byte_cursor.h"
 #include "tools/image.h"
 
 namespace zorbic {
 namespace {
+
+using image_reading::Byte;
+using image_reading::Cursor;
+using image_reading::Fail;
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
@@ -32,60 +37,6 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kOs2V2HeaderSize = 64;  // its compression codes differ from ours
-
-// Little-endian reads from a span; a read that would pass its end fails and
-// moves nothing.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
-
-  std::size_t position() const { return position_; }
-  std::size_t remaining() const { return bytes_.size() - position_; }
-
-  bool Seek(std::size_t position) {
-    if (position > bytes_.size()) return false;
-    position_ = position;
-    return true;
-  }
-  bool Skip(std::size_t count) {
-    if (count > remaining()) return false;
-    position_ += count;
-    return true;
-  }
-  bool Take(std::size_t count, std::string_view* out) {
-    if (count > remaining()) return false;
-    *out = bytes_.substr(position_, count);
-    position_ += count;
-    return true;
-  }
-  bool U8(std::uint32_t* value) { return Le(1, value); }
-  bool U16(std::uint32_t* value) { return Le(2, value); }
-  bool U32(std::uint32_t* value) { return Le(4, value); }
-
- private:
-  bool Le(std::size_t count, std::uint32_t* value) {
-    if (count > remaining()) return false;
-    std::uint32_t result = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      result |= std::uint32_t{static_cast<unsigned char>(bytes_[position_ + i])} << (8 * i);
-    }
-    position_ += count;
-    *value = result;
-    return true;
-  }
-
-  std::string_view bytes_;
-  std::size_t position_ = 0;
-};
-
-unsigned Byte(std::string_view bytes, std::size_t index) {
-  return static_cast<unsigned char>(bytes[index]);
-}
-
-bool Fail(std::string* error, std::string reason) {
-  *error = std::move(reason);
-  return false;
-}
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;

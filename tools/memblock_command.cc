@@ -5,12 +5,9 @@
 namespace zorbic {
 
 void ConvertImageToMemblock(Workspace& workspace) {
-  FileRequest open;
-  open.title = "Open image BMP,JPG";
-  open.preset_name = "*.jpg";
-  open.filter = "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png";
-  open.filter_index = 1;
-  const std::string image_path = workspace.platform.OpenFileRequester(open);
+  const std::string image_path = workspace.platform.OpenFileRequester(
+      {"Open image BMP,JPG", "*.jpg",
+       "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png", 1, ""});
   if (image_path.empty()) return;
 
   Image image;
@@ -24,12 +21,8 @@ void ConvertImageToMemblock(Workspace& workspace) {
 
   // The place to write to is asked like a file to open: no question when
   // it exists.
-  FileRequest save;
-  save.title = "Save image memblock (16 bit only)";
-  save.preset_name = "*.*";
-  save.filter = "All files|*.*";
-  save.filter_index = 0;
-  const std::string memblock_path = workspace.platform.OpenFileRequester(save);
+  const std::string memblock_path = workspace.platform.OpenFileRequester(
+      {"Save image memblock (16 bit only)", "*.*", "All files|*.*", 0, ""});
   if (memblock_path.empty()) return;
 
   workspace.status.SetStatus(0, "Writing memblock !");

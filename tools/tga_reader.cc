@@ -13,10 +13,15 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/byte_cursor.h"
 #include "tools/image.h"
 
 namespace zorbic {
 namespace {
+
+using image_reading::Byte;
+using image_reading::Cursor;
+using image_reading::Fail;
 
 constexpr std::size_t kHeaderSize = 18;
 constexpr unsigned kTrueColour = 2;
@@ -26,40 +31,6 @@ constexpr unsigned kRleGrey = 11;
 constexpr unsigned kRightToLeft = 0x10;
 constexpr unsigned kTopToBottom = 0x20;
 constexpr unsigned kInterleave = 0xC0;
-
-// Forward reads from a span; a read that would pass its end fails and moves
-// nothing.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
-
-  std::size_t remaining() const { return bytes_.size() - position_; }
-
-  bool Skip(std::size_t count) {
-    if (count > remaining()) return false;
-    position_ += count;
-    return true;
-  }
-  bool Take(std::size_t count, std::string_view* out) {
-    if (count > remaining()) return false;
-    *out = bytes_.substr(position_, count);
-    position_ += count;
-    return true;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t position_ = 0;
-};
-
-unsigned Byte(std::string_view bytes, std::size_t index) {
-  return static_cast<unsigned char>(bytes[index]);
-}
-
-bool Fail(std::string* error, std::string reason) {
-  *error = std::move(reason);
-  return false;
-}
 
 std::uint8_t Scale5(unsigned value) { return static_cast<std::uint8_t>((value * 255 + 15) / 31); }
 
