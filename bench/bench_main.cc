@@ -19,6 +19,7 @@
 #include "app/event_pass.h"
 #include "app/startup.h"
 #include "editor/editor_control.h"
+#include "editor/find.h"
 #include "editor/formatter.h"
 #include "editor/line_formatter.h"
 #include "editor/source_file.h"
@@ -168,19 +169,28 @@ void BM_KeyAtEndOfBigText(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyAtEndOfBigText)->Unit(benchmark::kMicrosecond);
 
-// A search for the only hit on the last line reads each line once.
-void BM_ScanForLastLine(benchmark::State& state) {
+// Find with the only hit on the last line reads each line once: the time
+// grows with the text, linearly.
+void BM_FindOnTheLastLine(benchmark::State& state) {
   Editor editor;
   EditorControl& control = editor.session->window().editor();
-  control.ResetText(SourceText() + "needle");
+  std::string text;
+  const auto& lines = SourceLines();
+  for (int i = 0; i < state.range(0); ++i) text += lines[i] + "\r";
+  control.ResetText(text + "needle");
   for (auto _ : state) {
-    int found = -1;
-    for (int i = 0; i < control.LineCount(); ++i)
-      if (control.GetLineText(i).find("needle") != std::string::npos) found = i;
-    benchmark::DoNotOptimize(found);
+    control.SelectRange(0, 1, 0, 1);
+    FindText(editor.session->workspace(), std::string("needle"), false);
   }
+  if (control.CaretLine() != control.LineCount()) state.SkipWithError("not found");
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ScanForLastLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOnTheLastLine)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Arg(12000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // A 4096 x 4096 picture with detail, so neither codec has it easy.
 Image BigPicture() {
@@ -266,8 +276,8 @@ BENCHMARK(BM_Decode4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgName
 // the program and not the disk.
 void BM_DecodeConvertWrite4096(benchmark::State& state) {
   const std::string& file = BigFile(state.range(0) == 0);
-  const std::string out = IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem"
-                                                          : "/tmp/zorbic-bench.mem";
+  const std::string out =
+      IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem" : "/tmp/zorbic-bench.mem";
   for (auto _ : state) {
     Image image;
     std::string error;
@@ -276,7 +286,11 @@ void BM_DecodeConvertWrite4096(benchmark::State& state) {
   }
   unlink(out.c_str());
 }
-BENCHMARK(BM_DecodeConvertWrite4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgNames({"jpeg"});
+BENCHMARK(BM_DecodeConvertWrite4096)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({"jpeg"});
 
 // Colouring: one edited line of the big text, and the whole text.
 void BM_StyleOneEditedLine(benchmark::State& state) {
@@ -360,8 +374,10 @@ int main(int argc, char** argv) {
     const std::string whole = std::string("BM_DecodeConvertWrite4096/jpeg:") + kind;
     if (t.count(decode) && t.count(whole)) {
       const double extra = (t[whole] - t[decode]) / t[decode] * 100.0;
-      std::printf("4096 x 4096 %s: decode %.0f ms, with conversion and write %.0f ms (+%.0f %%, target 25 %%)\n",
-                  kind[0] == '0' ? "PNG" : "JPEG", t[decode], t[whole], extra);
+      std::printf(
+          "4096 x 4096 %s: decode %.0f ms, with conversion and write %.0f ms (+%.0f %%, target 25 "
+          "%%)\n",
+          kind[0] == '0' ? "PNG" : "JPEG", t[decode], t[whole], extra);
     }
   }
   if (t.count("BM_StyleOneEditedLine") && t.count("BM_StyleWholeText")) {
