@@ -122,11 +122,15 @@ int RunEditor(int argc, char** argv) {
       QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
   options.words.assign(argv, argv + argc);
   options.launch_directory = WorkingDirectory();
-  std::unique_ptr<EditorSession> session = StartEditor(options, nullptr);
-  if (!session) return 1;
   // Asked to end by the system (a logout, a kill): as if the close box was
-  // used, so the scratch file is kept and other text is asked about.
-  TerminationWatch watch([&session] { session->window().close(); });
+  // used, so the scratch file is kept and other text is asked about. Watched
+  // from the start, so that a request during start-up waits for the window.
+  std::unique_ptr<EditorSession> session;
+  TerminationWatch watch([&session] {
+    if (session) session->window().close();
+  });
+  session = StartEditor(options, nullptr);
+  if (!session) return 1;
   return app.exec() == 0 ? 0 : 1;
 }
 

@@ -23,7 +23,7 @@ void LoadKeywordTable();
 std::string_view KeywordAt(int slot);
 
 struct CommandsSubmenu {
-  std::string caption;     // "PERFORM....", "MAKE....", "SET...."
+  std::string caption;       // "PERFORM....", "MAKE....", "SET...."
   std::vector<int> entries;  // slots, in slot order
 };
 // The three submenus of the "Commands" title, in menu order.
