@@ -1,36 +1,57 @@
-// The frame the Find and Goto windows share: a fixed-size top-level window
-// of its own with a close box, centred on the screen, that runs its own
-// loop while the main window takes no input, until the close box.
+// The frame the Find, Goto and picture windows share: a fixed-size
+// top-level window of its own with a close box that runs its own loop while
+// the main window takes no input, until the close box.
 #ifndef ZORBIC_EDITOR_TOOL_WINDOW_H_
 #define ZORBIC_EDITOR_TOOL_WINDOW_H_
 
 #include <QEventLoop>
+#include <QRect>
 #include <QWidget>
+#include <optional>
 
 #include "app/workspace.h"
 
 namespace zorbic {
 
+enum class WindowPlacement { kCentredOnScreen, kCentredOverActiveWindow };
+
+// Top-left corner of a window of `outer` size (frame included). On the
+// screen: centred, a window larger than the screen counting as the
+// screen's size. Over the active window: centred on it, negative
+// coordinates becoming 0; without an active window, centred on the screen.
+QPoint WindowPosition(WindowPlacement where, QSize outer, QRect screen,
+                      std::optional<QRect> active);
+
 class ToolWindow : public QWidget {
   Q_OBJECT
 
  public:
-  ToolWindow(const QString& title, QSize client_size);
-  // Returns when the window has been closed; the main window is enabled
-  // again and the text has the focus.
+  // `extra_flags` adds to a caption with a close box only.
+  ToolWindow(const QString& title, QSize client_size, Qt::WindowFlags extra_flags = {});
+  // Centred on the screen; returns when the window has been closed, the
+  // main window enabled again and the text given the focus.
   void RunModal(Workspace& workspace);
+  // Placed as asked; `main_window` (may be null) takes no input meanwhile
+  // and is enabled and activated again after.
+  void RunModal(QWidget* main_window, WindowPlacement where);
   // Status field 1 shows the caret, as the main loop would.
   static void ShowCaret(Workspace& workspace);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
-  QEventLoop loop_;
-};
+  void Place();
 
-// Centres a window of `outer` size on the primary screen.
-QPoint CentredOnScreen(QSize outer);
+  QEventLoop loop_;
+  WindowPlacement where_ = WindowPlacement::kCentredOnScreen;
+  QRect screen_;
+  std::optional<QRect> active_;
+  QSize placed_outer_;
+  bool replaced_ = false;
+  bool closed_ = false;
+};
 
 }  // namespace zorbic
 

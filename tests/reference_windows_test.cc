@@ -245,15 +245,15 @@ TEST(AboutPictureTest, FourCentredLinesOfShadowedTextOnAMottledBackground) {
 
 struct PlacementCase {
   const char* name;
-  PicturePlacement where;
+  WindowPlacement where;
   QSize outer;
   QRect screen;
   std::optional<QRect> active;
   QPoint expected;
 };
 
-TEST(PicturePositionTest, FollowsThePlacementRules) {
-  using enum PicturePlacement;
+TEST(WindowPositionTest, FollowsThePlacementRules) {
+  using enum WindowPlacement;
   const QRect screen(0, 0, 1024, 768);
   const PlacementCase cases[] = {
       {"centred on the screen", kCentredOnScreen, {596, 490}, screen, {}, {214, 139}},
@@ -299,7 +299,7 @@ TEST(PicturePositionTest, FollowsThePlacementRules) {
        {214, 139}},
   };
   for (const PlacementCase& c : cases) {
-    EXPECT_EQ(PicturePosition(c.where, c.outer, c.screen, c.active), c.expected) << c.name;
+    EXPECT_EQ(WindowPosition(c.where, c.outer, c.screen, c.active), c.expected) << c.name;
   }
 }
 
@@ -354,7 +354,7 @@ struct CommandCase {
   void (*command)(Workspace&);
   const char* title;
   const QImage& (*picture)();
-  PicturePlacement where;
+  WindowPlacement where;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
@@ -393,7 +393,7 @@ TEST_P(PictureCommandTest, OpensItsPictureWhileTheMainWindowWaits) {
   EXPECT_FALSE(seen.main_enabled);
   EXPECT_EQ(seen.shown.convertToFormat(QImage::Format_RGB32),
             picture.convertToFormat(QImage::Format_RGB32));
-  EXPECT_EQ(seen.position, PicturePosition(c.where, seen.outer, screen, main_frame));
+  EXPECT_EQ(seen.position, WindowPosition(c.where, seen.outer, screen, main_frame));
 
   // Closing the picture gave the main window back, untouched.
   EXPECT_TRUE(window().isEnabled());
@@ -411,11 +411,11 @@ TEST_P(PictureCommandTest, OpensItsPictureWhileTheMainWindowWaits) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, PictureCommandTest,
     ::testing::Values(CommandCase{"CharacterChart", CharacterChartCommand, "ASCLL",
-                                  CharacterCodeChart, PicturePlacement::kCentredOnScreen},
+                                  CharacterCodeChart, WindowPlacement::kCentredOnScreen},
                       CommandCase{"ScanCodeChart", ScanCodeChartCommand, "SCANCODE", ScanCodeChart,
-                                  PicturePlacement::kCentredOverActiveWindow},
+                                  WindowPlacement::kCentredOverActiveWindow},
                       CommandCase{"About", AboutCommand, "ABOUT", AboutPicture,
-                                  PicturePlacement::kCentredOverActiveWindow}),
+                                  WindowPlacement::kCentredOverActiveWindow}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 class ReferenceCommandTest : public test::EditorFixture {
@@ -433,7 +433,7 @@ TEST_F(ReferenceCommandTest, EscapeClosesThePictureWindowToo) {
   SeenWindow seen;
   WatchForPictureWindow(&watcher, &window(), &seen,
                         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-  ShowPictureWindow("T", picture, PicturePlacement::kCentredOnScreen, &window());
+  ShowPictureWindow("T", picture, WindowPlacement::kCentredOnScreen, &window());
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(seen.size, QSize(40, 30));
   EXPECT_TRUE(window().isEnabled());

@@ -19,9 +19,9 @@ constexpr std::uint16_t MemblockWord(std::uint8_t red, std::uint8_t green, std::
 // The whole file for `image`.
 std::string MemblockBytes(const Image& image);
 
-// Reads the image at `image_path` and writes its memblock file to
-// `memblock_path` through a temporary file. False with a reason naming the
-// file that failed.
+// Reads and decodes the image file at `path`; writes the memblock file of
+// `image` to `path` through a temporary file. Both return false with a
+// reason that names the file.
 bool ReadImageFile(const std::string& path, Image* image, std::string* error);
 bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error);
 

@@ -5,31 +5,19 @@
 #define ZORBIC_TOOLS_REFERENCE_WINDOWS_H_
 
 #include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
-#include <optional>
 
 #include "app/workspace.h"
+#include "editor/tool_window.h"
 
 class QWidget;
 
 namespace zorbic {
 
-enum class PicturePlacement { kCentredOnScreen, kCentredOverActiveWindow };
-
-// Top-left corner of a window of `outer` size (frame included). On the
-// screen: centred, a window larger than the screen counting as the
-// screen's size. Over the active window: centred on it, negative
-// coordinates becoming 0; without an active window, centred on the screen.
-QPoint PicturePosition(PicturePlacement where, QSize outer, QRect screen,
-                       std::optional<QRect> active);
-
 // Shows `picture` in a fixed-size window of exactly its size with a close
 // box, and returns once that window has been closed. Meanwhile
 // `main_window` (may be null) takes no input; it is enabled again after.
-void ShowPictureWindow(const QString& title, const QImage& picture, PicturePlacement where,
+void ShowPictureWindow(const QString& title, const QImage& picture, WindowPlacement where,
                        QWidget* main_window);
 
 void CharacterChartCommand(Workspace& workspace);
