@@ -44,11 +44,6 @@ void DetermineStartFile(AppState& state, const std::vector<std::string>& words) 
   state.current_source_path = name.empty() ? state.scratch_directory + kScratchName : name;
 }
 
-std::string FirstLineOf(std::string_view bytes) {
-  const size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3));
-  return std::string(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
-}
-
 bool LocateCompiler(AppState& state, Platform& platform) {
   const std::string beside = state.program_directory + kCompilerName;
   if (PathExists(beside)) {

@@ -7,14 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/platform.h"
+#include "workspace/app_state.h"
+#include "workspace/file_names.h"
 
 namespace zorbic {
 
-inline constexpr const char* kCompilerName = "zr.exe";
-inline constexpr const char* kSettingsName = "ide.ini";
-inline constexpr const char* kScratchName = "default.tmp";
 inline constexpr const char* kCompilerFolderTitle = "Please select ZORBIC directory.";
 inline constexpr int kStartWords = 12;
 
@@ -33,9 +31,6 @@ std::string JoinStartWords(const std::vector<std::string>& words);
 // Sets the start file from the command-line words: the joined name, or the
 // scratch file when there is none.
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words);
-
-// The bytes up to the first CR, LF or NUL, or to the end.
-std::string FirstLineOf(std::string_view bytes);
 
 // Finds the compiler: beside the program, else where ide.ini (in the
 // settings folder) says, else asks for its folder and rewrites ide.ini.

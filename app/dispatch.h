@@ -3,7 +3,7 @@
 #ifndef ZORBIC_APP_DISPATCH_H_
 #define ZORBIC_APP_DISPATCH_H_
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 

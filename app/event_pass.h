@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <functional>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 

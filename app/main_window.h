@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 class QLabel;
 class QMenu;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "workspace/app_state.h"
 #include "app/event_pass.h"
 #include "app/main_window.h"
 #include "platform/platform.h"

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/command_table.h"
-#include "app/config.h"
+#include "workspace/command_id.h"
 #include "compiler/compiler_interface.h"
 #include "compiler/icon_patcher.h"
 #include "editor/editor_control.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 

@@ -6,7 +6,7 @@
 
 #include "editor/editor_control.h"
 #include "editor/text_search.h"
-#include "editor/tool_window.h"
+#include "workspace/tool_window.h"
 
 namespace zorbic {
 

@@ -3,7 +3,7 @@
 #ifndef ZORBIC_EDITOR_FORMATTER_H_
 #define ZORBIC_EDITOR_FORMATTER_H_
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 

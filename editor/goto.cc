@@ -8,7 +8,7 @@
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/text_search.h"
-#include "editor/tool_window.h"
+#include "workspace/tool_window.h"
 
 namespace zorbic {
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/insert_commands.h"
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/snippets.h"

@@ -1,6 +1,6 @@
 #include "editor/source_file.h"
 
-#include "app/config.h"
+#include "workspace/file_names.h"
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/source_codec.h"

@@ -326,4 +326,9 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
   return true;
 }
 
+std::string FirstLineOf(std::string_view bytes) {
+  const size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3));
+  return std::string(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
+}
+
 }  // namespace zorbic

@@ -40,6 +40,9 @@ bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::st
 bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count,
                    std::string* bytes, std::string* error);
 
+// The bytes up to the first CR, LF or NUL, or to the end.
+std::string FirstLineOf(std::string_view bytes);
+
 }  // namespace zorbic
 
 #endif  // ZORBIC_PLATFORM_FILE_IO_H_

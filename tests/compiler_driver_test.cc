@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "compiler/exe_layout.h"
 #include "tests/editor_fixture.h"
 

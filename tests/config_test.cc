@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_util.h"

@@ -2,7 +2,7 @@
 // bar, the line the caret left formatted once, the quit path.
 #include "app/event_pass.h"
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
 
 namespace zorbic {

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
 
 namespace zorbic {

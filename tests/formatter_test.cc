@@ -2,7 +2,7 @@
 // undo step, Format all walks every line.
 #include "editor/formatter.h"
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
 
 namespace zorbic {

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
 #include "tests/test_images.h"
 

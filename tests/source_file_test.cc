@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
 

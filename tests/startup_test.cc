@@ -1,7 +1,7 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
-#include "app/command_table.h"
+#include "workspace/command_id.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
 

@@ -2,7 +2,7 @@
 #ifndef ZORBIC_TOOLS_MEMBLOCK_COMMAND_H_
 #define ZORBIC_TOOLS_MEMBLOCK_COMMAND_H_
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 

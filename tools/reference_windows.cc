@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_control.h"
-#include "editor/tool_window.h"
+#include "workspace/tool_window.h"
 #include "platform/paths.h"
 #include "resources/pictures.h"
 

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QString>
 
-#include "app/workspace.h"
-#include "editor/tool_window.h"
+#include "workspace/workspace.h"
+#include "workspace/tool_window.h"
 
 class QWidget;
 

@@ -1,12 +1,12 @@
 // What a command handler works on: the shared state, the text control, the
 // desktop services, the status bar and the main window.
-#ifndef ZORBIC_APP_WORKSPACE_H_
-#define ZORBIC_APP_WORKSPACE_H_
+#ifndef ZORBIC_WORKSPACE_WORKSPACE_H_
+#define ZORBIC_WORKSPACE_WORKSPACE_H_
 
 #include <string>
 
-#include "app/app_state.h"
 #include "platform/platform.h"
+#include "workspace/app_state.h"
 
 class QWidget;
 
@@ -34,4 +34,4 @@ struct Workspace {
 
 }  // namespace zorbic
 
-#endif  // ZORBIC_APP_WORKSPACE_H_
+#endif  // ZORBIC_WORKSPACE_WORKSPACE_H_

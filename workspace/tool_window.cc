@@ -1,4 +1,4 @@
-#include "editor/tool_window.h"
+#include "workspace/tool_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // The editor's shared state: the paths every command relies on, the command
 // of the current pass and the caret line of the previous pass. One instance
 // lives for the run; handlers receive it by reference.
-#ifndef ZORBIC_APP_APP_STATE_H_
-#define ZORBIC_APP_APP_STATE_H_
+#ifndef ZORBIC_WORKSPACE_APP_STATE_H_
+#define ZORBIC_WORKSPACE_APP_STATE_H_
 
 #include <array>
 #include <cstdint>
@@ -36,4 +36,4 @@ struct AppState {
 
 }  // namespace zorbic
 
-#endif  // ZORBIC_APP_APP_STATE_H_
+#endif  // ZORBIC_WORKSPACE_APP_STATE_H_

@@ -1,15 +1,15 @@
 // The frame the Find, Goto and picture windows share: a fixed-size
 // top-level window of its own with a close box that runs its own loop while
 // the main window takes no input, until the close box.
-#ifndef ZORBIC_EDITOR_TOOL_WINDOW_H_
-#define ZORBIC_EDITOR_TOOL_WINDOW_H_
+#ifndef ZORBIC_WORKSPACE_TOOL_WINDOW_H_
+#define ZORBIC_WORKSPACE_TOOL_WINDOW_H_
 
 #include <QEventLoop>
 #include <QRect>
 #include <QWidget>
 #include <optional>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 namespace zorbic {
 
@@ -55,4 +55,4 @@ class ToolWindow : public QWidget {
 
 }  // namespace zorbic
 
-#endif  // ZORBIC_EDITOR_TOOL_WINDOW_H_
+#endif  // ZORBIC_WORKSPACE_TOOL_WINDOW_H_
