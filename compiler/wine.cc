@@ -125,7 +125,9 @@ std::string FindWineProgram(const WineEnvironment& environment) {
                                ? *environment.zorbic_wine
                                : std::string("wine");
   if (name.find('/') == std::string::npos) return SearchPath(name, environment.path);
-  return IsExecutableFile(name) ? name : std::string();
+  // The job starts in another folder: a relative name is taken from here.
+  const std::string path = IsAbsolutePath(name) ? name : WorkingDirectory() + name;
+  return IsExecutableFile(path) ? path : std::string();
 }
 
 std::string WindowsNameUnderWine(const std::string& path, const std::string& prefix) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "compiler/exe_layout.h"
+#include "platform/paths.h"
 #include "tests/test_util.h"
 
 namespace zorbic {
@@ -86,6 +86,7 @@ TEST_F(WineProgramTest, ZorbicWineWinsOverPathAndEveryNameMustBeExecutable) {
       {"an empty setting means unset", "", path, bin_.File("b/wine")},
       {"a name is looked up on PATH", "wine-dev", path, bin_.File("a/wine-dev")},
       {"a path is taken as it is", bin_.File("a/wine-dev"), "", bin_.File("a/wine-dev")},
+      {"a relative path from the working directory", "a/wine-dev", "", bin_.File("a/wine-dev")},
       {"only executable files count", "plain", path, bin_.File("b/plain")},
       {"a setting naming nothing", "/nowhere/wine", path, ""},
       {"a setting naming a file that cannot run", bin_.File("a/plain"), path, ""},
@@ -93,6 +94,8 @@ TEST_F(WineProgramTest, ZorbicWineWinsOverPathAndEveryNameMustBeExecutable) {
       {"no wine on PATH", std::nullopt, bin_.File("a"), ""},
       {"no PATH", std::nullopt, "", ""},
   };
+  const std::string here = WorkingDirectory();
+  ASSERT_TRUE(SetWorkingDirectory(bin_.path()));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     WineEnvironment environment;
@@ -100,6 +103,7 @@ TEST_F(WineProgramTest, ZorbicWineWinsOverPathAndEveryNameMustBeExecutable) {
     environment.path = c.path;
     EXPECT_EQ(FindWineProgram(environment), c.found);
   }
+  ASSERT_TRUE(SetWorkingDirectory(here));
 }
 
 // A prefix whose drives are C: (its drive_c), D: (a folder elsewhere) and,
