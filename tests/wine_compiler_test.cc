@@ -23,7 +23,8 @@ using test::TempDir;
 using test::WriteAll;
 
 // Every Wine started here, by the editor or the test, uses the build
-// folder's prefix, needs no display and skips the first-start downloads.
+// folder's prefix, needs no display, skips the first-start downloads, and
+// takes its ANSI code page (1252) from a fixed locale.
 class PrivateWinePrefix : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -32,6 +33,7 @@ class PrivateWinePrefix : public ::testing::Environment {
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    setenv("LC_ALL", "C.UTF-8", 1);
   }
 };
 [[maybe_unused]] ::testing::Environment* const kPrivateWinePrefix =
@@ -40,7 +42,7 @@ class PrivateWinePrefix : public ::testing::Environment {
 std::string Prefix() { return ZORBIC_WINE_PREFIX; }
 
 // A folder name with blanks and a letter outside ASCII; in UTF-8 on disk,
-// in the ANSI code page (1252 for this locale) inside Wine.
+// in the ANSI code page inside Wine.
 constexpr const char* kFolder = "my caf\xC3\xA9 games";
 constexpr const char* kFolderAnsi = "my caf\xE9 games";
 
