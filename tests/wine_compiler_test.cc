@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -208,6 +209,22 @@ TEST_F(WineCompilerTest, WithoutWineTheJobSaysWhatIsMissing) {
     EXPECT_TRUE(editor().hasFocus());
   }
   EXPECT_EQ(ReadAll(folder_ + "level 1.zra"), "print 1");  // saved all the same
+}
+
+TEST_F(WineCompilerTest, ZorbicWineNamesTheWineToUse) {
+  // A wrapper that notes its arguments and hands them to Wine.
+  const std::string wrapper = games_.File("my-wine");
+  WriteAll(wrapper, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexec wine \"$@\"\n");
+  ASSERT_EQ(chmod(wrapper.c_str(), 0755), 0);
+  ScopedEnv wine("ZORBIC_WINE", wrapper.c_str());
+  SetText("do\rloop", 1);
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Status(0), "Compilation Successful. ");
+  EXPECT_TRUE(platform_.messages.empty());
+  // One argument a line: the source word by word.
+  std::string words = WindowsName("level 1.zra");
+  std::replace(words.begin(), words.end(), ' ', '\n');
+  EXPECT_EQ(ReadAll(wrapper + ".args"), program_.File("ZR.EXE") + "\n-c\n" + words + "\n");
 }
 
 }  // namespace
