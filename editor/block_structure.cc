@@ -1,0 +1,312 @@
+#include "editor/block_structure.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zorbic {
+namespace {
+
+// The words that matter to blocks. Openers and closers run in parallel, so
+// kind k opens with kIf + k and closes with kEndif + k.
+enum Word : std::uint8_t {
+  kOtherWord,
+  kIf,
+  kFor,
+  kDo,
+  kWhile,
+  kRepeat,
+  kFunction,
+  kEndif,
+  kNext,
+  kLoop,
+  kEndwhile,
+  kUntil,
+  kEndfunction,
+  kThen,
+  kRem,
+  kRemstart,
+  kRemend,
+};
+
+constexpr int kKindCount = 6;
+constexpr int kDoKind = kDo - kIf;
+
+struct BlockKind {
+  std::string_view opener;
+  std::string_view closer;
+};
+
+constexpr std::array<BlockKind, kKindCount> kKinds = {{
+    {"IF", "ENDIF"},
+    {"FOR", "NEXT"},
+    {"DO", "LOOP"},
+    {"WHILE", "ENDWHILE"},
+    {"REPEAT", "UNTIL"},
+    {"FUNCTION", "ENDFUNCTION"},
+}};
+
+// Variable suffixes and 8-bit letters belong to names, so "NEXT$" or "FORé"
+// are names, not keywords.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$' || c == '#' || c >= 0x80;
+  }
+  return table;
+}();
+
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
+
+// The block word a name spells in any case, without building a string: the
+// scan meets every name of the text.
+Word Classify(std::string_view name) {
+  if (name.size() < 2 || name.size() > 11) return kOtherWord;
+  char upper[11];
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  const std::string_view w(upper, name.size());
+  switch (w.size()) {
+    case 2:
+      return w == "IF" ? kIf : w == "DO" ? kDo : kOtherWord;
+    case 3:
+      return w == "FOR" ? kFor : w == "REM" ? kRem : kOtherWord;
+    case 4:
+      return w == "NEXT" ? kNext : w == "LOOP" ? kLoop : w == "THEN" ? kThen : kOtherWord;
+    case 5:
+      return w == "ENDIF" ? kEndif : w == "WHILE" ? kWhile : w == "UNTIL" ? kUntil : kOtherWord;
+    case 6:
+      return w == "REPEAT" ? kRepeat : w == "REMEND" ? kRemend : kOtherWord;
+    case 8:
+      return w == "FUNCTION"   ? kFunction
+             : w == "REMSTART" ? kRemstart
+             : w == "ENDWHILE" ? kEndwhile
+                               : kOtherWord;
+    case 11:
+      return w == "ENDFUNCTION" ? kEndfunction : kOtherWord;
+    default:
+      return kOtherWord;
+  }
+}
+
+std::string Without(std::string_view what, std::string_view missing) {
+  std::string reason(what);
+  reason += " without ";
+  reason += missing;
+  return reason;
+}
+
+// One statement as far as blocks care: its first word (kOtherWord also when
+// it starts with anything but a name) and whether more follows it.
+struct Statement {
+  Word first_word;
+  bool has_more;
+};
+
+struct OpenBlock {
+  int kind;
+  int line;
+};
+
+class Reader {
+ public:
+  BlockStructure Read(std::string_view bytes) {
+    int line = 0;
+    size_t start = 0;
+    while (true) {
+      size_t end = start;
+      while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      ScanLine(bytes.substr(start, end - start), line);
+      for (const Statement& statement : statements_) Apply(statement, line);
+      if (end >= bytes.size()) break;
+      const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+      start = end + (crlf ? 2 : 1);
+      ++line;
+    }
+    result_.line_count = line + 1;
+    Finish();
+    return std::move(result_);
+  }
+
+ private:
+  // Splits one line into statements at ':' and after THEN (so the
+  // statements of a one-line IF count too), skipping strings, REM comments
+  // and REMSTART blocks, which run from line to line.
+  void ScanLine(std::string_view text, int line) {
+    statements_.clear();
+    has_then_ = false;
+    bool at_start = true;
+    size_t at = 0;
+    while (at < text.size()) {
+      const char c = text[at];
+      if (in_rem_block_) {
+        // Nothing in a block is code: it runs to the word REMEND, wherever it stands.
+        if (IsNameByte(c)) {
+          if (ReadWord(text, &at) == kRemend) {
+            in_rem_block_ = false;
+            at_start = true;
+            result_.blocks.push_back({rem_block_line_, line});
+          }
+        } else {
+          ++at;
+        }
+        continue;
+      }
+      if (c == ' ' || c == '\t') {
+        ++at;
+        continue;
+      }
+      if (c == ':') {
+        at_start = true;
+        ++at;
+        continue;
+      }
+      if (IsNameByte(c)) {
+        const Word word = ReadWord(text, &at);
+        if (at_start) {
+          if (word == kRem) break;
+          if (word == kRemstart) {
+            in_rem_block_ = true;
+            rem_block_line_ = line;
+            continue;
+          }
+          statements_.push_back({word, false});
+          at_start = false;
+        } else {
+          statements_.back().has_more = true;
+        }
+        if (word == kThen) {
+          has_then_ = true;
+          at_start = true;
+        }
+        continue;
+      }
+      if (at_start) {
+        statements_.push_back({kOtherWord, false});
+        at_start = false;
+      } else {
+        statements_.back().has_more = true;
+      }
+      if (c == '"') {
+        // No escapes; an unclosed string ends with its line.
+        const size_t close = text.find('"', at + 1);
+        at = close == std::string_view::npos ? text.size() : close + 1;
+      } else {
+        ++at;
+      }
+    }
+  }
+
+  static Word ReadWord(std::string_view text, size_t* at) {
+    const size_t from = *at;
+    while (*at < text.size() && IsNameByte(text[*at])) ++*at;
+    return Classify(text.substr(from, *at - from));
+  }
+
+  void Fault(int line, std::string reason) {
+    if (!result_.first_fault) result_.first_fault = BlockFault{line, reason};
+    result_.faults.push_back({line, std::move(reason)});
+  }
+
+  // A fault the compiler would not report first, since it stops earlier.
+  void LaterFault(int line, std::string reason) {
+    result_.faults.push_back({line, std::move(reason)});
+  }
+
+  static std::string Unclosed(const OpenBlock& block) {
+    return Without(kKinds[block.kind].opener, kKinds[block.kind].closer);
+  }
+
+  void Apply(const Statement& statement, int line) {
+    const Word word = statement.first_word;
+    if (word == kRemend) {
+      Fault(line, Without("REMEND", "REMSTART"));
+      return;
+    }
+    if (word >= kIf && word < kIf + kKindCount) {
+      // A THEN anywhere on the line makes the IF a one-line IF.
+      if (word == kIf && has_then_) return;
+      open_.push_back({word - kIf, line});
+      return;
+    }
+    if (word < kEndif || word >= kEndif + kKindCount) return;
+    const int kind = word - kEndif;
+    // LOOP SOUND, LOOP MUSIC and their kin are commands, not loop ends.
+    if (kind == kDoKind && statement.has_more) return;
+    if (open_.empty()) {
+      Fault(line, Without(kKinds[kind].closer, kKinds[kind].opener));
+      return;
+    }
+    if (open_.back().kind != kind) {
+      // The compiler blames the innermost block; the marks blame what a
+      // reader would: the blocks inside the one this closer fits, or the
+      // closer itself when it fits none.
+      if (!result_.first_fault)
+        result_.first_fault = BlockFault{open_.back().line, Unclosed(open_.back())};
+      auto fits = std::find_if(open_.rbegin(), open_.rend(),
+                               [kind](const OpenBlock& block) { return block.kind == kind; });
+      if (fits == open_.rend()) {
+        LaterFault(line, Without(kKinds[kind].closer, kKinds[kind].opener));
+        return;
+      }
+      while (open_.back().kind != kind) {
+        LaterFault(open_.back().line, Unclosed(open_.back()));
+        open_.pop_back();
+      }
+    }
+    result_.blocks.push_back({open_.back().line, line});
+    open_.pop_back();
+  }
+
+  void Finish() {
+    // An open REMSTART swallows whatever would have closed the other blocks.
+    if (in_rem_block_) Fault(rem_block_line_, Without("REMSTART", "REMEND"));
+    for (auto block = open_.rbegin(); block != open_.rend(); ++block) {
+      Fault(block->line, Unclosed(*block));
+    }
+    std::stable_sort(result_.faults.begin(), result_.faults.end(),
+                     [](const BlockFault& a, const BlockFault& b) { return a.line < b.line; });
+  }
+
+  BlockStructure result_;
+  std::vector<Statement> statements_;
+  std::vector<OpenBlock> open_;
+  bool has_then_ = false;
+  bool in_rem_block_ = false;
+  int rem_block_line_ = 0;
+};
+
+}  // namespace
+
+BlockStructure ReadBlockStructure(std::string_view bytes) { return Reader().Read(bytes); }
+
+std::vector<FoldLine> FoldLines(const BlockStructure& structure) {
+  const int count = structure.line_count;
+  std::vector<FoldLine> lines(static_cast<size_t>(count));
+  // Depth changes where blocks' hidden ranges begin and end, and the blocks
+  // that close on each line.
+  std::vector<int> change(static_cast<size_t>(count) + 1, 0);
+  std::vector<int> closing(static_cast<size_t>(count), 0);
+  for (const Block& block : structure.blocks) {
+    if (block.last_line <= block.first_line || block.first_line < 0 || block.last_line >= count) {
+      continue;
+    }
+    lines[block.first_line].header = true;
+    ++change[block.first_line + 1];
+    --change[block.last_line + 1];
+    ++closing[block.last_line];
+  }
+  int depth = 0;
+  for (int line = 0; line < count; ++line) {
+    depth += change[line];
+    // A header stays visible beside the block it closes, so the block it
+    // opens can fold below it.
+    lines[line].depth = lines[line].header ? depth - closing[line] : depth;
+  }
+  return lines;
+}
+
+}  // namespace zorbic
