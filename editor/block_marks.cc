@@ -121,7 +121,9 @@ class MarginNumbers : public QWidget {
 BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor) {
   EditorControl& sci = *editor_;
   Send(sci, Sci::SCI_SETMARGINTYPEN, kMarkMargin, Sci::SC_MARGIN_SYMBOL);
-  Send(sci, Sci::SCI_SETMARGINMASKN, kMarkMargin, kFaultMask);
+  // Every marker but the folds belongs to a margin: a marker Scintilla has to
+  // draw in the text makes it repaint the whole view at each fold change.
+  Send(sci, Sci::SCI_SETMARGINMASKN, kMarkMargin, ~static_cast<long>(Sci::SC_MASK_FOLDERS));
   Send(sci, Sci::SCI_SETMARGINWIDTHN, kMarkMargin, kMarkMarginWidth);
   Send(sci, Sci::SCI_MARKERDEFINE, kFaultMarker, Sci::SC_MARK_CIRCLE);
   sci.SendScintilla(Sci::SCI_MARKERSETBACK, kFaultMarker, kFaultRed);
@@ -148,15 +150,13 @@ BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor)
     sci.SendScintilla(Sci::SCI_MARKERSETFORE, static_cast<unsigned long>(fold.marker), kFoldBox);
     sci.SendScintilla(Sci::SCI_MARKERSETBACK, static_cast<unsigned long>(fold.marker), kFoldLine);
   }
-  // A line under a folded block's first line; Scintilla itself unfolds a
-  // block that stops being one. Clicks and edits in folded lines are ours.
+  // A line under a folded block's first line. Clicks, edits in folded lines
+  // and changes of the blocks are handled here.
   Send(sci, Sci::SCI_SETFOLDFLAGS, Sci::SC_FOLDFLAG_LINEAFTER_CONTRACTED);
   // The fold margin in the number margin's colour rather than Scintilla's checks.
   const QColor margin = FromScintilla(Send(sci, Sci::SCI_STYLEGETBACK, Sci::STYLE_LINENUMBER));
   sci.SendScintilla(Sci::SCI_SETFOLDMARGINCOLOUR, 1UL, margin);
   sci.SendScintilla(Sci::SCI_SETFOLDMARGINHICOLOUR, 1UL, margin);
-  Send(sci, Sci::SCI_SETAUTOMATICFOLD, Sci::SC_AUTOMATICFOLD_CHANGE);
-
   numbers_ = new MarginNumbers(editor_);
   editor_->viewport()->installEventFilter(this);
 
@@ -195,13 +195,34 @@ void BlockMarks::ApplyFolds(const std::vector<FoldLine>& folds) {
   EditorControl& sci = *editor_;
   const long count =
       std::min<long>(Send(sci, Sci::SCI_GETLINECOUNT), static_cast<long>(folds.size()));
+  std::vector<std::pair<long, long>> changes;  // line, level
   for (long line = 0; line < count; ++line) {
     const FoldLine& fold = folds[static_cast<size_t>(line)];
     const long level = (Sci::SC_FOLDLEVELBASE + std::min(fold.depth, kDeepestLevel)) |
                        (fold.header ? kHeaderFlag : 0);
     if (Send(sci, Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level) {
+      changes.emplace_back(line, level);
+    }
+  }
+  if (!changes.empty()) {
+    // With something folded, Scintilla keeps folded blocks whole as levels
+    // change (unfolding one that stops being a block); with nothing folded
+    // that work, which colours the text to each block's end, is spared.
+    const bool folded = Send(sci, Sci::SCI_CONTRACTEDFOLDNEXT, 0) >= 0;
+    Send(sci, Sci::SCI_SETAUTOMATICFOLD, folded ? Sci::SC_AUTOMATICFOLD_CHANGE : 0);
+    // Many changes make one repaint, not one per line; and none of them
+    // concerns QScintilla's own notification handlers.
+    QWidget* view = sci.viewport();
+    const bool batch = changes.size() > 64 && view->updatesEnabled();
+    if (batch) view->setUpdatesEnabled(false);
+    const long mask = Send(sci, Sci::SCI_GETMODEVENTMASK);
+    Send(sci, Sci::SCI_SETMODEVENTMASK, 0);
+    for (const auto& [line, level] : changes) {
       Send(sci, Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
     }
+    Send(sci, Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+    if (batch) view->setUpdatesEnabled(true);
+    Send(sci, Sci::SCI_SETAUTOMATICFOLD, 0);
   }
   // A text put in whole leaves the old first line's fold state behind: a
   // folded mark over lines in view, which would need two clicks.

@@ -59,34 +59,42 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
+// Whether `name` spells the upper-case `word` in any case. Among name bytes
+// only letters meet a letter once both have bit 5 set.
+bool Spells(std::string_view name, std::string_view word) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if ((name[i] | 0x20) != (word[i] | 0x20)) return false;
+  }
+  return true;
+}
+
 // The block word a name spells in any case, without building a string: the
 // scan meets every name of the text.
-Word Classify(std::string_view name) {
-  if (name.size() < 2 || name.size() > 11) return kOtherWord;
-  char upper[11];
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
-  const std::string_view w(upper, name.size());
-  switch (w.size()) {
+Word Classify(std::string_view n) {
+  switch (n.size()) {
     case 2:
-      return w == "IF" ? kIf : w == "DO" ? kDo : kOtherWord;
+      return Spells(n, "IF") ? kIf : Spells(n, "DO") ? kDo : kOtherWord;
     case 3:
-      return w == "FOR" ? kFor : w == "REM" ? kRem : kOtherWord;
+      return Spells(n, "FOR") ? kFor : Spells(n, "REM") ? kRem : kOtherWord;
     case 4:
-      return w == "NEXT" ? kNext : w == "LOOP" ? kLoop : w == "THEN" ? kThen : kOtherWord;
+      return Spells(n, "NEXT")   ? kNext
+             : Spells(n, "LOOP") ? kLoop
+             : Spells(n, "THEN") ? kThen
+                                 : kOtherWord;
     case 5:
-      return w == "ENDIF" ? kEndif : w == "WHILE" ? kWhile : w == "UNTIL" ? kUntil : kOtherWord;
+      return Spells(n, "ENDIF")   ? kEndif
+             : Spells(n, "WHILE") ? kWhile
+             : Spells(n, "UNTIL") ? kUntil
+                                  : kOtherWord;
     case 6:
-      return w == "REPEAT" ? kRepeat : w == "REMEND" ? kRemend : kOtherWord;
+      return Spells(n, "REPEAT") ? kRepeat : Spells(n, "REMEND") ? kRemend : kOtherWord;
     case 8:
-      return w == "FUNCTION"   ? kFunction
-             : w == "REMSTART" ? kRemstart
-             : w == "ENDWHILE" ? kEndwhile
-                               : kOtherWord;
+      return Spells(n, "FUNCTION")   ? kFunction
+             : Spells(n, "REMSTART") ? kRemstart
+             : Spells(n, "ENDWHILE") ? kEndwhile
+                                     : kOtherWord;
     case 11:
-      return w == "ENDFUNCTION" ? kEndfunction : kOtherWord;
+      return Spells(n, "ENDFUNCTION") ? kEndfunction : kOtherWord;
     default:
       return kOtherWord;
   }
@@ -114,15 +122,20 @@ struct OpenBlock {
 class Reader {
  public:
   BlockStructure Read(std::string_view bytes) {
+    // Where the next CR and the next LF stand, each looked for only once
+    // passed: most texts hold just one of the two.
+    size_t next_cr = bytes.find('\r');
+    size_t next_lf = bytes.find('\n');
     int line = 0;
     size_t start = 0;
     while (true) {
-      size_t end = start;
-      while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+      if (next_cr < start) next_cr = bytes.find('\r', start);
+      if (next_lf < start) next_lf = bytes.find('\n', start);
+      const size_t end = std::min({next_cr, next_lf, bytes.size()});
       ScanLine(bytes.substr(start, end - start), line);
       for (const Statement& statement : statements_) Apply(statement, line);
       if (end >= bytes.size()) break;
-      const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+      const bool crlf = end == next_cr && next_lf == end + 1;
       start = end + (crlf ? 2 : 1);
       ++line;
     }
@@ -145,7 +158,8 @@ class Reader {
       if (in_rem_block_) {
         // Nothing in a block is code: it runs to the word REMEND, wherever it stands.
         if (IsNameByte(c)) {
-          if (ReadWord(text, &at) == kRemend) {
+          const std::string_view name = ReadName(text, &at);
+          if (name.size() == 6 && Spells(name, "REMEND")) {
             in_rem_block_ = false;
             at_start = true;
             result_.blocks.push_back({rem_block_line_, line});
@@ -165,7 +179,11 @@ class Reader {
         continue;
       }
       if (IsNameByte(c)) {
-        const Word word = ReadWord(text, &at);
+        const std::string_view name = ReadName(text, &at);
+        // Past a statement's first word only THEN matters.
+        const Word word = at_start                                   ? Classify(name)
+                          : name.size() == 4 && Spells(name, "THEN") ? kThen
+                                                                     : kOtherWord;
         if (at_start) {
           if (word == kRem) break;
           if (word == kRemstart) {
@@ -200,10 +218,10 @@ class Reader {
     }
   }
 
-  static Word ReadWord(std::string_view text, size_t* at) {
+  static std::string_view ReadName(std::string_view text, size_t* at) {
     const size_t from = *at;
     while (*at < text.size() && IsNameByte(text[*at])) ++*at;
-    return Classify(text.substr(from, *at - from));
+    return text.substr(from, *at - from);
   }
 
   void Fault(int line, std::string reason) {
