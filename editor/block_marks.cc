@@ -224,15 +224,6 @@ void BlockMarks::ApplyFolds(const std::vector<FoldLine>& folds) {
     if (batch) view->setUpdatesEnabled(true);
     Send(sci, Sci::SCI_SETAUTOMATICFOLD, 0);
   }
-  // A text put in whole leaves the old first line's fold state behind: a
-  // folded mark over lines in view, which would need two clicks.
-  for (long line = Send(sci, Sci::SCI_CONTRACTEDFOLDNEXT, 0); line >= 0;
-       line = Send(sci, Sci::SCI_CONTRACTEDFOLDNEXT, static_cast<unsigned long>(line + 1))) {
-    if (!IsHeader(sci, line) || (line + 1 < count && Send(sci, Sci::SCI_GETLINEVISIBLE,
-                                                          static_cast<unsigned long>(line + 1)))) {
-      Send(sci, Sci::SCI_SETFOLDEXPANDED, static_cast<unsigned long>(line), 1);
-    }
-  }
 }
 
 void BlockMarks::ApplyMarks(const std::vector<BlockFault>& faults) {

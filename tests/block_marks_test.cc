@@ -2,7 +2,12 @@
 // real keys, clicks and tooltips.
 #include "editor/block_marks.h"
 
+#include <sys/stat.h>
+
 #include <QHelpEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 
 #include "tests/editor_fixture.h"
@@ -229,6 +234,62 @@ TEST_F(BlockMarksTest, SelectingALineInAFoldedBlockUnfoldsIt) {
   Key(Qt::Key_F3);  // Find again
   EXPECT_TRUE(HiddenLines().empty());
   EXPECT_EQ(editor().selectedText(), "needle");
+}
+
+TEST_F(BlockMarksTest, GotoLabelUnfoldsTheBlockOfItsLine) {
+  Load("FUNCTION f()\r  again:\r  x=1\rENDFUNCTION\rEND", 5);
+  ClickFoldBox(1);
+  ASSERT_EQ(HiddenLines(), (std::vector<int>{2, 3, 4}));
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible() || top == &window() || qobject_cast<QMenu*>(top)) continue;
+      auto* list = top->findChild<QListWidget*>("gotoList");
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count(), 1);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(list->item(0)).center());
+      chosen = true;
+      EXPECT_TRUE(HiddenLines().empty());
+      EXPECT_EQ(editor().selectedText(), "  again:");
+      top->close();
+    }
+  });
+  Command(command::kGotoLabel);
+  Pump();
+  EXPECT_TRUE(chosen);
+}
+
+// With the stand-in compiler, whose fault line lies in a folded block.
+class BlockMarksCompilerTest : public BlockMarksTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(
+        test::RunCommand("cp '" + test::BuildDir() + "zr.exe' '" + program_.File("zr.exe") + "'"),
+        0);
+    ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+    Start();
+    marks_ = editor().findChild<BlockMarks*>();
+    state().current_source_path = games_.File("game.zra");
+  }
+  TempDir games_;
+};
+
+TEST_F(BlockMarksCompilerTest, TheCompilersFaultLineUnfoldsItsBlock) {
+  Load("DO\r  x=1\r  IF a\rLOOP\rEND", 5);
+  EXPECT_EQ(MarkedLines(), std::vector<int>{3});
+  EXPECT_EQ(marks_->ReasonOn(2), "IF without ENDIF");
+  ClickFoldBox(1);
+  ASSERT_EQ(HiddenLines(), (std::vector<int>{2, 3, 4}));
+  QString selected;
+  platform_.on_message = [&](const test::ScriptedPlatform::Message&) {
+    selected = editor().selectedText();
+    EXPECT_TRUE(HiddenLines().empty());
+  };
+  Key(Qt::Key_F4);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "IF without ENDIF at line 3");
+  EXPECT_EQ(selected, "  IF a");
 }
 
 TEST_F(BlockMarksTest, RewritesKeepFoldsAndUndoShowsWhatItChanges) {
