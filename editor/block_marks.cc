@@ -62,6 +62,31 @@ void KeepCaretInSight(EditorControl& editor, long header) {
   editor.SelectRange(static_cast<int>(header), end, static_cast<int>(header), end);
 }
 
+// Margin changes in bulk: no notification to QScintilla's handlers, which
+// have no use for them, and for many lines one repaint of the view instead
+// of one per line.
+class QuietMargins {
+ public:
+  QuietMargins(EditorControl& editor, size_t changes)
+      : editor_(editor),
+        mask_(Send(editor, Sci::SCI_GETMODEVENTMASK)),
+        batch_(changes > 64 && editor.viewport()->updatesEnabled()) {
+    if (batch_) editor_.viewport()->setUpdatesEnabled(false);
+    Send(editor_, Sci::SCI_SETMODEVENTMASK, 0);
+  }
+  ~QuietMargins() {
+    Send(editor_, Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
+    if (batch_) editor_.viewport()->setUpdatesEnabled(true);
+  }
+  QuietMargins(const QuietMargins&) = delete;
+  QuietMargins& operator=(const QuietMargins&) = delete;
+
+ private:
+  EditorControl& editor_;
+  long mask_;
+  bool batch_;
+};
+
 // The line numbers of the marked lines, in red over Scintilla's black ones.
 class MarginNumbers : public QWidget {
  public:
@@ -210,18 +235,12 @@ void BlockMarks::ApplyFolds(const std::vector<FoldLine>& folds) {
     // that work, which colours the text to each block's end, is spared.
     const bool folded = Send(sci, Sci::SCI_CONTRACTEDFOLDNEXT, 0) >= 0;
     Send(sci, Sci::SCI_SETAUTOMATICFOLD, folded ? Sci::SC_AUTOMATICFOLD_CHANGE : 0);
-    // Many changes make one repaint, not one per line; and none of them
-    // concerns QScintilla's own notification handlers.
-    QWidget* view = sci.viewport();
-    const bool batch = changes.size() > 64 && view->updatesEnabled();
-    if (batch) view->setUpdatesEnabled(false);
-    const long mask = Send(sci, Sci::SCI_GETMODEVENTMASK);
-    Send(sci, Sci::SCI_SETMODEVENTMASK, 0);
-    for (const auto& [line, level] : changes) {
-      Send(sci, Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
+    {
+      QuietMargins quiet(sci, changes.size());
+      for (const auto& [line, level] : changes) {
+        Send(sci, Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), level);
+      }
     }
-    Send(sci, Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
-    if (batch) view->setUpdatesEnabled(true);
     Send(sci, Sci::SCI_SETAUTOMATICFOLD, 0);
   }
 }
@@ -250,9 +269,13 @@ void BlockMarks::ApplyMarks(const std::vector<BlockFault>& faults) {
   }
   if (same && i == lines.size()) return;
 
-  Send(sci, Sci::SCI_MARKERDELETEALL, kFaultMarker);
-  for (const long line : lines)
-    Send(sci, Sci::SCI_MARKERADD, static_cast<unsigned long>(line), kFaultMarker);
+  {
+    QuietMargins quiet(sci, reasons_.size() + lines.size());
+    Send(sci, Sci::SCI_MARKERDELETEALL, kFaultMarker);
+    for (const long line : lines) {
+      Send(sci, Sci::SCI_MARKERADD, static_cast<unsigned long>(line), kFaultMarker);
+    }
+  }
   reasons_ = std::move(reasons);
   static_cast<MarginNumbers*>(numbers_)->has_marks = !reasons_.empty();
   numbers_->update();
