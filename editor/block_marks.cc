@@ -183,7 +183,8 @@ BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor)
   sci.SendScintilla(Sci::SCI_SETFOLDMARGINCOLOUR, 1UL, margin);
   sci.SendScintilla(Sci::SCI_SETFOLDMARGINHICOLOUR, 1UL, margin);
   numbers_ = new MarginNumbers(editor_);
-  editor_->viewport()->installEventFilter(this);
+  viewport_ = editor_->viewport();
+  viewport_->installEventFilter(this);
 
   timer_.setSingleShot(true);
   timer_.setInterval(kDelayMs);
@@ -277,8 +278,10 @@ void BlockMarks::ApplyMarks(const std::vector<BlockFault>& faults) {
     }
   }
   reasons_ = std::move(reasons);
-  static_cast<MarginNumbers*>(numbers_)->has_marks = !reasons_.empty();
-  numbers_->update();
+  if (auto* numbers = static_cast<MarginNumbers*>(numbers_.data())) {
+    numbers->has_marks = !reasons_.empty();
+    numbers->update();
+  }
 }
 
 QString BlockMarks::ReasonOn(int line) const {
@@ -296,10 +299,11 @@ QString BlockMarks::ReasonOn(int line) const {
 }
 
 bool BlockMarks::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* viewport = editor_->viewport();
-  if (watched != viewport) return false;
+  // The text control may be half torn down when its view's last events come.
+  if (watched != viewport_) return false;
+  QWidget* viewport = viewport_;
   if (event->type() == QEvent::Resize) {
-    numbers_->setGeometry(viewport->rect());
+    if (numbers_ != nullptr) numbers_->setGeometry(viewport->rect());
     return false;
   }
   if (event->type() != QEvent::ToolTip) return false;

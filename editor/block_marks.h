@@ -8,7 +8,9 @@
 #define ZORBIC_EDITOR_BLOCK_MARKS_H_
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,8 @@ class BlockMarks : public QObject {
 
   EditorControl* editor_;
   QTimer timer_;
-  QWidget* numbers_;  // paints the red line numbers over the number margin
+  QPointer<QWidget> viewport_;
+  QPointer<QWidget> numbers_;  // paints the red line numbers over the number margin
   // The reasons of the marked lines, in the order of the lines: markers
   // move with edits, and the order of the marks with them.
   std::vector<QString> reasons_;
