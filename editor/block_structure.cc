@@ -59,6 +59,14 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
+// Where the rest of a statement can hold something that matters: its end,
+// a string, or the first letter of THEN.
+constexpr std::array<bool, 256> kStopBytes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {':', '"', 'T', 't'}) table[c] = true;
+  return table;
+}();
+
 // Whether `name` spells the upper-case `word` in any case. Among name bytes
 // only letters meet a letter once both have bit 5 set.
 bool Spells(std::string_view name, std::string_view word) {
@@ -178,44 +186,63 @@ class Reader {
         ++at;
         continue;
       }
-      if (IsNameByte(c)) {
-        const std::string_view name = ReadName(text, &at);
-        // Past a statement's first word only THEN matters.
-        const Word word = at_start                                   ? Classify(name)
-                          : name.size() == 4 && Spells(name, "THEN") ? kThen
-                                                                     : kOtherWord;
-        if (at_start) {
-          if (word == kRem) break;
-          if (word == kRemstart) {
-            in_rem_block_ = true;
-            rem_block_line_ = line;
-            continue;
-          }
-          statements_.push_back({word, false});
-          at_start = false;
-        } else {
-          statements_.back().has_more = true;
-        }
-        if (word == kThen) {
-          has_then_ = true;
-          at_start = true;
-        }
+      if (!at_start) {
+        statements_.back().has_more = true;
+        at = SkipRestOfStatement(text, at, &at_start);
         continue;
       }
-      if (at_start) {
+      at_start = false;
+      if (!IsNameByte(c)) {
         statements_.push_back({kOtherWord, false});
-        at_start = false;
-      } else {
-        statements_.back().has_more = true;
+        at = c == '"' ? SkipString(text, at) : at + 1;
+        continue;
       }
-      if (c == '"') {
-        // No escapes; an unclosed string ends with its line.
-        const size_t close = text.find('"', at + 1);
-        at = close == std::string_view::npos ? text.size() : close + 1;
-      } else {
-        ++at;
+      const Word word = Classify(ReadName(text, &at));
+      if (word == kRem) break;
+      if (word == kRemstart) {
+        in_rem_block_ = true;
+        rem_block_line_ = line;
+        at_start = true;
+        continue;
+      }
+      statements_.push_back({word, false});
+      if (word == kThen) {
+        has_then_ = true;
+        at_start = true;
       }
     }
+  }
+
+  // Past a statement's first word only a ':', a string and the word THEN
+  // matter; the scan runs over everything else without looking at names.
+  // Returns where the next ':' or the end of the line is, or just past THEN.
+  size_t SkipRestOfStatement(std::string_view text, size_t at, bool* at_start) {
+    while (at < text.size()) {
+      const char c = text[at];
+      if (!kStopBytes[static_cast<unsigned char>(c)]) {
+        ++at;
+      } else if (c == ':') {
+        return at;
+      } else if (c == '"') {
+        at = SkipString(text, at);
+      } else if (at > 0 && IsNameByte(text[at - 1])) {
+        ++at;  // a T inside a name
+      } else {
+        const std::string_view name = ReadName(text, &at);
+        if (name.size() == 4 && Spells(name, "THEN")) {
+          has_then_ = true;
+          *at_start = true;
+          return at;
+        }
+      }
+    }
+    return at;
+  }
+
+  // No escapes; an unclosed string ends with its line.
+  static size_t SkipString(std::string_view text, size_t quote) {
+    const size_t close = text.find('"', quote + 1);
+    return close == std::string_view::npos ? text.size() : close + 1;
   }
 
   static std::string_view ReadName(std::string_view text, size_t* at) {
