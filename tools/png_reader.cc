@@ -256,6 +256,12 @@ bool ReadPng(std::string_view bytes, const ReadOptions& options, PixelSink* sink
     return false;
   }
   png_set_read_fn(png, &state, ReadFromSpan);
+  // libpng allocates these chunks at their declared length before reading
+  // them, which a few bytes can make gigabytes; they carry nothing we use,
+  // and as unknown chunks they are skipped through a small buffer.
+  static constexpr png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                              static_cast<int>(sizeof kIgnoredChunks / 5));
 
   error->clear();
   PngLayout layout;
