@@ -81,7 +81,7 @@ std::string Tga24(unsigned width, unsigned height, unsigned descriptor, const st
   std::string out;
   PutLe(&out, 0, 2);
   PutLe(&out, 2, 1);
-  PutLe(&out, 0, 9);
+  out.append(9, '\0');  // colour map and origin
   PutLe(&out, width, 2);
   PutLe(&out, height, 2);
   PutLe(&out, 24, 1);
