@@ -11,22 +11,51 @@
 
 namespace zorbic::test {
 
+namespace {
+
+void RemoveTree(const std::string& path) {
+  std::error_code ignored;
+  // Tests may leave read-only folders behind; make them removable first.
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path, ignored);
+}
+
+}  // namespace
+
+PrivateHome::PrivateHome() {
+  const char* outer = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(outer != nullptr && *outer != '\0' ? outer : "/tmp") + "/zorbic-tests-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  const struct {
+    const char* variable;
+    const char* folder;
+  } kFolders[] = {{"HOME", "/home"},
+                  {"XDG_CONFIG_HOME", "/home/.config"},
+                  {"XDG_DATA_HOME", "/home/.local/share"},
+                  {"XDG_CACHE_HOME", "/home/.cache"},
+                  {"TMPDIR", "/tmp"}};
+  for (const auto& entry : kFolders) {
+    const std::string folder = root_ + entry.folder;
+    std::filesystem::create_directories(folder);
+    setenv(entry.variable, folder.c_str(), 1);
+  }
+}
+
+PrivateHome::~PrivateHome() { RemoveTree(root_); }
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zorbic-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern + "/";
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Tests may leave read-only folders behind; make them removable first.
-  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(path_, ignored);
-}
+TempDir::~TempDir() { RemoveTree(path_); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
