@@ -44,8 +44,14 @@ class EventPass {
   // The close box: true when the window may close.
   bool OnCloseRequest();
   bool busy() const { return busy_; }
+  // A termination request (SIGTERM, SIGHUP): kept, and acted on at once
+  // when the main loop is free, else as soon as it runs again (after the
+  // command, dialog or question that holds it). The program then ends
+  // without a question; see KeepTextOnTermination.
+  void RequestTermination();
 
  private:
+  void ActOnTermination();
   // The save question before quitting; true when the program ends.
   bool QuitPath();
 
@@ -54,6 +60,7 @@ class EventPass {
   Workspace workspace_;
   bool busy_ = false;
   bool in_pass_ = false;
+  bool termination_requested_ = false;
 };
 
 }  // namespace zorbic

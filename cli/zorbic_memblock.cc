@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   zorbic::Image image;
   std::string error;
   if (!zorbic::ReadImageFile(argv[1], &image, &error) ||
-      !zorbic::WriteMemblockFile(argv[2], image, &error)) {
+      !zorbic::WriteMemblockFile(argv[2], image, &error,
+                                 zorbic::NonRegularTarget::kWriteAsStream)) {
     std::fprintf(stderr, "zorbic-memblock: %s\n", error.c_str());
     return 1;
   }

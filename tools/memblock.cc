@@ -72,7 +72,8 @@ bool ReadImageFile(const std::string& path, Image* image, std::string* error) {
   return true;
 }
 
-bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error) {
+bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error,
+                       NonRegularTarget non_regular) {
   // Converted a slice at a time into one small buffer, so a large image
   // costs no second copy of itself in memory.
   constexpr size_t kPixelsAPiece = 32768;
@@ -94,7 +95,7 @@ bool WriteMemblockFile(const std::string& path, const Image& image, std::string*
     return true;
   };
   std::string reason;
-  if (!WriteFileAtomicInPieces(path, next_piece, &reason)) {
+  if (!WriteFileInPieces(path, next_piece, &reason, non_regular)) {
     *error = path + ": " + reason;
     return false;
   }

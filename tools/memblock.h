@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_io.h"
 #include "tools/image.h"
 
 namespace zorbic {
@@ -20,10 +21,12 @@ constexpr std::uint16_t MemblockWord(std::uint8_t red, std::uint8_t green, std::
 std::string MemblockBytes(const Image& image);
 
 // Reads and decodes the image file at `path`; writes the memblock file of
-// `image` to `path` through a temporary file. Both return false with a
-// reason that names the file.
+// `image` to `path` through the writing routine (`non_regular` says what a
+// device or a pipe gets). Both return false with a reason that names the
+// file.
 bool ReadImageFile(const std::string& path, Image* image, std::string* error);
-bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error);
+bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error,
+                       NonRegularTarget non_regular = NonRegularTarget::kRefuse);
 
 }  // namespace zorbic
 
