@@ -89,7 +89,7 @@ bool EventPass::OnCloseRequest() {
   busy_ = false;
   // A request that came during the question is taken up after this event.
   if (cancelled && termination_requested_) {
-    QTimer::singleShot(0, &window_, [this] { ActOnTermination(); });
+    QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
   }
   return !cancelled;
 }
@@ -106,7 +106,7 @@ bool EventPass::QuitPath() {
 
 void EventPass::RequestTermination() {
   termination_requested_ = true;
-  QTimer::singleShot(0, &window_, [this] { ActOnTermination(); });
+  QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
 }
 
 void EventPass::ActOnTermination() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <memory>
 
 #include "workspace/workspace.h"
 
@@ -61,6 +62,8 @@ class EventPass {
   bool busy_ = false;
   bool in_pass_ = false;
   bool termination_requested_ = false;
+  // Owns the zero-delay calls of this pass, so none outlives it.
+  std::unique_ptr<QObject> timers_ = std::make_unique<QObject>();
 };
 
 }  // namespace zorbic

@@ -1,6 +1,8 @@
 #include "editor/recovery.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include "editor/editor_control.h"
 #include "editor/source_file.h"
@@ -11,7 +13,8 @@ namespace zorbic {
 namespace {
 
 constexpr const char* kNoteName = "recovered.txt";
-constexpr const char* kNoteText = "The text of the last session was kept in ";
+// Short: status field 0 is 500 pixels wide.
+constexpr const char* kNoteText = "Text kept at exit: ";
 
 // data folder + "recovered-<date>-<time>-<name>", with a number added
 // when a copy of that second exists already.
@@ -62,8 +65,14 @@ std::string TakeRecoveryNote(const std::string& data_directory) {
   std::string bytes, error;
   if (ReadFileBytes(note, &bytes, &error) != ReadStatus::kOk) return std::string();
   RemoveFile(note, &error);
-  const std::string copy = FirstLineOf(bytes);
-  return copy.empty() ? std::string() : kNoteText + copy;
+  std::string copy = FirstLineOf(bytes);
+  if (copy.empty()) return std::string();
+  // The home folder as "~", so that the copy's own name stays in sight.
+  const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + kDirSeparator;
+  if (home.size() > 1 && copy.compare(0, home.size(), home) == 0) {
+    copy = "~" + std::string(1, kDirSeparator) + copy.substr(home.size());
+  }
+  return kNoteText + copy;
 }
 
 }  // namespace zorbic

@@ -212,8 +212,11 @@ TEST_F(EventPassTest, TheNextStartSaysOnceWhereTheRecoveryCopyIs) {
   const std::vector<std::string> copies = RecoveryCopies(DataFolder());
   ASSERT_EQ(copies.size(), 1u);
   session_.reset();
+  // Shown with the home folder as "~", so that the name fits the field.
+  const std::string home = user_.path().substr(0, user_.path().size() - 1);
+  ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
   Start();
-  EXPECT_EQ(Status(0), "The text of the last session was kept in " + copies[0]);
+  EXPECT_EQ(Status(0), "Text kept at exit: ~" + copies[0].substr(home.size()));
   session_.reset();
   Start();
   EXPECT_EQ(Status(0), "Ready !");
