@@ -135,20 +135,8 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
   return ReadStatus::kOk;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-  bool given = false;
-  return WriteFileAtomicInPieces(
-      path,
-      [&](std::string_view* piece) {
-        *piece = given ? std::string_view() : std::string_view(bytes);
-        given = true;
-        return true;
-      },
-      error);
-}
-
-bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_piece,
-                             std::string* error) {
+bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
+                       NonRegularTarget /*non_regular*/) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return Fail(error, "is a directory");
@@ -215,11 +203,6 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
   }
   *bytes = std::move(data);
   return true;
-}
-
-std::string FirstLineOf(std::string_view bytes) {
-  const size_t end = bytes.find_first_of(std::string_view("\r\n\0", 3));
-  return std::string(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end));
 }
 
 }  // namespace zorbic

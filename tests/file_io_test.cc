@@ -112,7 +112,7 @@ TEST(FileIoTest, ReadOfADeviceEnds) {
   EXPECT_FALSE(error.empty());
 }
 
-TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
+TEST(FileIoTest, WriteCreatesAFileWithTheUmaskApplied) {
   for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
     SCOPED_TRACE(mask);
     TempDir dir;
@@ -120,7 +120,7 @@ TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
     std::string error;
     {
       ScopedUmask umask_guard(mask);
-      ASSERT_TRUE(WriteFileAtomic(path, AllByteValues(), &error)) << error;
+      ASSERT_TRUE(WriteFileBytes(path, AllByteValues(), &error)) << error;
     }
     EXPECT_EQ(ReadAll(path), AllByteValues());
     EXPECT_EQ(ModeOf(path), 0666 & ~mask);
@@ -128,16 +128,16 @@ TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
   }
 }
 
-TEST(FileIoTest, AtomicWriteOfNothingLeavesAnEmptyFile) {
+TEST(FileIoTest, WriteOfNothingLeavesAnEmptyFile) {
   TempDir dir;
   WriteAll(dir.File("a.zra"), "old text");
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("a.zra"), "", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("a.zra"), "", &error)) << error;
   EXPECT_EQ(ReadAll(dir.File("a.zra")), "");
 }
 
-TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
-  for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0444}}) {
+TEST(FileIoTest, ReplaceKeepsTheOldMode) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0200}}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     const std::string path = dir.File("a.zra");
@@ -145,7 +145,7 @@ TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     const ino_t old_inode = InodeOf(path);
     std::string error;
-    ASSERT_TRUE(WriteFileAtomic(path, "new", &error)) << error;
+    ASSERT_TRUE(WriteFileBytes(path, "new", &error)) << error;
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(ModeOf(path), mode);
     // A new file took the name: anyone holding the old one still sees it whole.
@@ -154,7 +154,7 @@ TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
   }
 }
 
-TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
+TEST(FileIoTest, WriteThroughLinksRewritesTheFinalTarget) {
   TempDir dir;
   fs::create_directory(dir.File("real"));
   WriteAll(dir.File("real/a.zra"), "old");
@@ -165,7 +165,7 @@ TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
   ASSERT_EQ(::symlink("../inner", dir.File("links/outer").c_str()), 0);
 
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("links/outer"), "new", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("links/outer"), "new", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir.File("links/outer")));
   EXPECT_TRUE(fs::is_symlink(dir.File("inner")));
   EXPECT_EQ(fs::read_symlink(dir.File("links/outer")), "../inner");
@@ -176,43 +176,43 @@ TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
   EXPECT_EQ(Entries(dir.File("links")), std::vector<std::string>{"outer"});
 }
 
-TEST(FileIoTest, AtomicWriteThroughADanglingLinkCreatesItsTarget) {
+TEST(FileIoTest, WriteThroughADanglingLinkCreatesItsTarget) {
   TempDir dir;
   ASSERT_EQ(::symlink(dir.File("target.zra").c_str(), dir.File("link").c_str()), 0);
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("link"), "text", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("link"), "text", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir.File("link")));
   EXPECT_EQ(ReadAll(dir.File("target.zra")), "text");
 }
 
-TEST(FileIoTest, AtomicWriteFailsOnALinkLoop) {
+TEST(FileIoTest, WriteFailsOnALinkLoop) {
   TempDir dir;
   ASSERT_EQ(::symlink("b", dir.File("a").c_str()), 0);
   ASSERT_EQ(::symlink("a", dir.File("b").c_str()), 0);
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(dir.File("a"), "text", &error));
+  EXPECT_FALSE(WriteFileBytes(dir.File("a"), "text", &error));
   EXPECT_EQ(error, std::strerror(ELOOP));
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(FileIoTest, AtomicWriteFailsWhenTheFolderVanished) {
+TEST(FileIoTest, WriteFailsWhenTheFolderVanished) {
   TempDir dir;
   fs::create_directory(dir.File("sub"));
   const std::string path = dir.File("sub/a.zra");
   WriteAll(path, "old");
   fs::remove_all(dir.File("sub"));
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+  EXPECT_FALSE(WriteFileBytes(path, "new", &error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
-TEST(FileIoTest, AtomicWriteOverAFolderFails) {
+TEST(FileIoTest, WriteOverAFolderFails) {
   TempDir dir;
   fs::create_directory(dir.File("a.zra"));
   WriteAll(dir.File("a.zra/inside"), "kept");
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(dir.File("a.zra"), "new", &error));
+  EXPECT_FALSE(WriteFileBytes(dir.File("a.zra"), "new", &error));
   EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(ReadAll(dir.File("a.zra/inside")), "kept");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
@@ -238,7 +238,7 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-TEST(FileIoTest, AtomicWriteOnAFullFileSystemKeepsTheOldFile) {
+TEST(FileIoTest, WriteOnAFullFileSystemKeepsTheOldFile) {
   SmallFileSystem small;
   if (!small.mounted()) GTEST_SKIP() << "needs root and mount for a small tmpfs";
   const std::string path = small.File("a.zra");
@@ -247,14 +247,32 @@ TEST(FileIoTest, AtomicWriteOnAFullFileSystemKeepsTheOldFile) {
   ASSERT_EQ(ReadAll(path), old_bytes);
 
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(path, std::string(200 * 1024, 'x'), &error));
+  EXPECT_FALSE(WriteFileBytes(path, std::string(200 * 1024, 'x'), &error));
   EXPECT_EQ(error, std::strerror(ENOSPC));
   EXPECT_EQ(ReadAll(path), old_bytes);
   EXPECT_EQ(Entries(small.path()), std::vector<std::string>{"a.zra"});
 
   // The space of the failed temporary file was given back.
-  ASSERT_TRUE(WriteFileAtomic(path, std::string(40 * 1024, 'y'), &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(path, std::string(40 * 1024, 'y'), &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string(40 * 1024, 'y'));
+}
+
+TEST(FileIoTest, FoldersAreMadeWithTheFoldersAboveThem) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(MakeFolders(dir.File("a/b/c/"), &error)) << error;
+  EXPECT_TRUE(fs::is_directory(dir.File("a/b/c")));
+  ASSERT_TRUE(MakeFolders(dir.File("a/b"), &error)) << error;  // already there
+  WriteAll(dir.File("file"), "x");
+  EXPECT_FALSE(MakeFolders(dir.File("file/sub"), &error));
+  EXPECT_EQ(error, std::strerror(ENOTDIR));
+  EXPECT_FALSE(MakeFolders(dir.File("file"), &error));
+  EXPECT_EQ(error, std::strerror(ENOTDIR));
+
+  ASSERT_TRUE(RemoveFile(dir.File("file"), &error)) << error;
+  EXPECT_FALSE(fs::exists(dir.File("file")));
+  EXPECT_TRUE(RemoveFile(dir.File("file"), &error)) << "a missing name is no failure";
+  EXPECT_FALSE(RemoveFile(dir.File("a"), &error));
 }
 
 TEST(FileIoTest, RangeWritePatchesInPlace) {

@@ -92,5 +92,30 @@ TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
   EXPECT_EQ(RunCommand(Tool() + " one 2>/dev/null"), 2);
 }
 
+TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
+  TempDir dir;
+  WriteAll(dir.File("in.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
+  const std::string in = "'" + dir.File("in.bmp") + "'";
+  const std::string expected("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16);
+  std::string out;
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/stdout | cat", &out), 0);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/null"), 0);
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(RunCommand("cat '" + dir.File("pipe") + "' > '" + dir.File("got") + "' & " + Tool() +
+                       " " + in + " '" + dir.File("pipe") + "'; wait"),
+            0);
+  EXPECT_EQ(ReadAll(dir.File("got")), expected);
+
+  WriteAll(dir.File("kept.mem"), "old");
+  ASSERT_EQ(chmod(dir.File("kept.mem").c_str(), 0444), 0);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " '" + dir.File("kept.mem") + "' 2>&1", &out), 1);
+  EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
+  EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
+}
+
 }  // namespace
 }  // namespace zorbic
