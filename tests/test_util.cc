@@ -1,5 +1,6 @@
 #include "tests/test_util.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -45,6 +46,10 @@ PrivateHome::PrivateHome() {
     std::filesystem::create_directories(folder);
     setenv(entry.variable, folder.c_str(), 1);
   }
+  // Tests that act as another user (in a child process) reach their files
+  // through this folder, as they would through the system's /tmp.
+  ::chmod(root_.c_str(), 0755);
+  ::chmod((root_ + "/tmp").c_str(), 01777);
 }
 
 PrivateHome::~PrivateHome() { RemoveTree(root_); }
