@@ -12,7 +12,8 @@ deps:
 	@sh scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
+	  -DZORBIC_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -40,7 +41,7 @@ FUZZ_DIR ?= build-fuzz
 fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZORBIC_FUZZ=ON >/dev/null
+	  -DZORBIC_FUZZ=ON -DZORBIC_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@for r in image bmp jpeg png tga; do \
 	  mkdir -p $(FUZZ_DIR)/corpus-$$r; \

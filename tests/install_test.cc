@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "tests/test_util.h"
 
 namespace zorbic {
@@ -24,9 +28,44 @@ const char* const kInstalled[] = {
     "share/applications/zorbicide.desktop",
     "share/mime/packages/zorbicide.xml",
     "share/icons/hicolor/16x16/apps/zorbicide.png",
+    "share/icons/hicolor/32x32/apps/zorbicide.png",
     "share/icons/hicolor/48x48/apps/zorbicide.png",
+    "share/icons/hicolor/64x64/apps/zorbicide.png",
+    "share/icons/hicolor/128x128/apps/zorbicide.png",
     "share/icons/hicolor/256x256/apps/zorbicide.png",
+    "share/icons/hicolor/scalable/apps/zorbicide.svg",
+    "share/icons/hicolor/16x16/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/32x32/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/48x48/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/64x64/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/128x128/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/256x256/mimetypes/text-x-zorbic.png",
+    "share/icons/hicolor/scalable/mimetypes/text-x-zorbic.svg",
+    "share/man/man1/zorbicide.1.gz",
+    "share/man/man1/zorbic-format.1.gz",
+    "share/man/man1/zorbic-memblock.1.gz",
+    "share/doc/zorbicide/copyright",
+    "share/doc/zorbicide/changelog.Debian.gz",
+    "share/metainfo/" ZORBIC_APP_ID ".metainfo.xml",
 };
+
+const char* const kPrograms[] = {"zorbicide", "zorbic-format", "zorbic-memblock"};
+
+bool HaveTool(const std::string& name) {
+  return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PngSize(const std::string& path) {
+  const std::string bytes = ReadAll(path);
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  auto number = [&](size_t at) {
+    int value = 0;
+    for (size_t i = at; i < at + 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+    return value;
+  };
+  return {number(16), number(20)};
+}
 
 TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
   TempDir root;
@@ -71,6 +110,125 @@ TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
     RunCommand("umount '" + prefix + "'");
   else
     RunCommand("chmod -R u+w '" + prefix + "'");
+}
+
+// What a distribution's reviewer and the desktop check of the installed
+// tree: icons of the size their folder names, a desktop entry, software-centre
+// metadata and manual pages without complaints.
+TEST(InstallTest, TheInstalledTreePassesTheDesktopsChecks) {
+  TempDir root;
+  const std::string prefix = root.path() + "usr";
+  ASSERT_EQ(RunCommand("cmake --install '" + BuildDir() + "' --prefix '" + prefix + "' >/dev/null"),
+            0);
+  const std::regex sized(R"(/(\d+)x(\d+)/)");
+  for (const char* file : kInstalled) {
+    std::cmatch size;
+    if (!std::regex_search(file, size, sized)) continue;
+    SCOPED_TRACE(file);
+    EXPECT_EQ(PngSize(prefix + "/" + file), std::make_pair(std::stoi(size[1]), std::stoi(size[2])));
+  }
+  for (const char* svg : {"apps/zorbicide.svg", "mimetypes/text-x-zorbic.svg"}) {
+    const std::string text = ReadAll(prefix + "/share/icons/hicolor/scalable/" + svg);
+    EXPECT_NE(text.find("viewBox=\"0 0 256 256\""), std::string::npos) << svg;
+    EXPECT_NE(text.find("</svg>"), std::string::npos) << svg;
+  }
+  EXPECT_NE(
+      ReadAll(prefix + "/share/mime/packages/zorbicide.xml").find("<icon name=\"text-x-zorbic\"/>"),
+      std::string::npos);
+
+  std::string out;
+  if (HaveTool("desktop-file-validate")) {
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + prefix +
+                             "/share/applications/zorbicide.desktop' 2>&1 | grep -v ': hint: '",
+                         &out),
+              1)
+        << out;
+  }
+  if (HaveTool("appstreamcli")) {
+    EXPECT_EQ(RunCommand("appstreamcli validate --no-net --explain '" + prefix +
+                             "/share/metainfo/" ZORBIC_APP_ID ".metainfo.xml' 2>&1",
+                         &out),
+              0)
+        << out;
+  }
+  if (HaveTool("man")) {
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(program);
+      // Warnings from the formatter would show as lintian's groff-message.
+      EXPECT_EQ(RunCommand(std::string("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '") + prefix +
+                               "/share/man/man1/" + program + ".1.gz' 2>&1 >/dev/null",
+                           &out),
+                0);
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(RunCommand(std::string("MANWIDTH=80 LC_ALL=C.UTF-8 man -l '") + prefix +
+                               "/share/man/man1/" + program + ".1.gz'",
+                           &out),
+                0);
+      EXPECT_NE(out.find(std::string(program) + " - "), std::string::npos) << out;
+    }
+  }
+}
+
+// The options and exit codes of a manual page source, or of a --help text.
+struct Documented {
+  std::set<std::string> options, exit_codes;
+};
+
+Documented FromManualPage(const std::string& source) {
+  Documented found;
+  std::istringstream lines(source);
+  std::string line, section;
+  const std::regex option(R"(\*(-[-a-z]+)\*)");
+  while (std::getline(lines, line)) {
+    if (line.rfind("# ", 0) == 0) section = line.substr(2);
+    if (section == "OPTIONS" && line.rfind("*-", 0) == 0) {
+      for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it)
+        found.options.insert((*it)[1]);
+    }
+    if (section == "EXIT STATUS" && std::regex_match(line, std::regex(R"(\*\d\*)")))
+      found.exit_codes.insert(line.substr(1, 1));
+  }
+  return found;
+}
+
+Documented FromHelp(const std::string& help) {
+  Documented found;
+  std::istringstream lines(help);
+  std::string line;
+  const std::regex option(R"((?:^  |, )(-[-a-z]+))");
+  const std::regex code(R"((?:: |, )(\d) )");
+  while (std::getline(lines, line)) {
+    if (line.rfind("  -", 0) == 0) {
+      const std::string names = line.substr(0, line.find("  ", 2));
+      for (std::sregex_iterator it(names.begin(), names.end(), option), end; it != end; ++it)
+        found.options.insert((*it)[1]);
+    }
+    if (line.rfind("Exit status:", 0) == 0) {
+      for (std::sregex_iterator it(line.begin(), line.end(), code), end; it != end; ++it)
+        found.exit_codes.insert((*it)[1]);
+    }
+  }
+  return found;
+}
+
+// --help and the manual page are written apart; they must not drift apart.
+TEST(InstallTest, HelpAndManualPageNameTheSameOptionsAndExitCodes) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    std::string help, version;
+    // Answered without a desktop, the editor too.
+    const std::string run =
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none '" + BuildDir() + program + "' ";
+    ASSERT_EQ(RunCommand(run + "--help", &help), 0);
+    ASSERT_EQ(RunCommand(run + "--version", &version), 0);
+    EXPECT_EQ(version, std::string(program) + " " ZORBIC_VERSION "\n");
+    const Documented by_help = FromHelp(help);
+    const Documented by_page =
+        FromManualPage(ReadAll(test::SourceDir() + "packaging/man/" + program + ".1.scd"));
+    EXPECT_TRUE(by_help.options.count("--help")) << help;
+    EXPECT_EQ(by_help.options, by_page.options) << help;
+    EXPECT_EQ(by_help.exit_codes, by_page.exit_codes) << help;
+  }
 }
 
 TEST(InstallTest, ThePackageHoldsTheProgramsAndDependsOnTheirLibraries) {

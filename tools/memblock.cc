@@ -13,7 +13,6 @@ void PutLittle32(std::string& out, size_t at, std::uint32_t value) {
 
 // The largest file a reader may hand over: bounded so that no image file
 // can ask for more memory than its pixels need.
-constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
 
 }  // namespace
 

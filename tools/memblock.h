@@ -16,6 +16,9 @@ constexpr std::uint16_t MemblockWord(std::uint8_t red, std::uint8_t green, std::
   return static_cast<std::uint16_t>(blue / 8 + 64 * (green / 8) + 4096 * (red / 16));
 }
 
+// Larger image files are refused unread.
+constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
+
 // The whole file for `image`.
 std::string MemblockBytes(const Image& image);
 

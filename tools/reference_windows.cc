@@ -5,9 +5,9 @@
 #include <string>
 
 #include "editor/editor_control.h"
-#include "workspace/tool_window.h"
 #include "platform/paths.h"
 #include "resources/pictures.h"
+#include "workspace/tool_window.h"
 
 namespace zorbic {
 namespace {
@@ -64,13 +64,25 @@ void AboutCommand(Workspace& workspace) {
   workspace.editor.Focus();
 }
 
+// Without a program to hand the page to (no xdg-open), the command would
+// otherwise do nothing at all.
+void ReportUnopened(Workspace& workspace, const std::string& what) {
+  workspace.platform.MessageBox("ERROR",
+                                "Cannot open " + what +
+                                    ": the desktop has no program to open it with (xdg-open "
+                                    "from xdg-utils).",
+                                MessageIcon::kStop, MessageButtons::kOk);
+}
+
 void HelpCommand(Workspace& workspace) {
-  workspace.platform.OpenUrl(DirectoryPart(workspace.state.compiler_path) + "help" + kDirSeparator +
-                             "main.htm");
+  const std::string page =
+      DirectoryPart(workspace.state.compiler_path) + "help" + kDirSeparator + "main.htm";
+  if (!workspace.platform.OpenUrl(page)) ReportUnopened(workspace, "the help page " + page);
 }
 
 void MailCommand(Workspace& workspace) {
-  workspace.platform.OpenUrl(std::string("mailto:") + ZORBIC_CONTACT_EMAIL + "?Subject=ZORBICIDE");
+  const std::string link = std::string("mailto:") + ZORBIC_CONTACT_EMAIL + "?Subject=ZORBICIDE";
+  if (!workspace.platform.OpenUrl(link)) ReportUnopened(workspace, "the mail link " + link);
 }
 
 }  // namespace zorbic

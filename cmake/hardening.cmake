@@ -1,0 +1,41 @@
+# The hardening a distribution builds with: stack protector, fortified libc
+# calls, relocations read-only and bound at start, position-independent
+# programs. The flags come from dpkg-buildflags where it exists, so a Debian
+# package gets exactly Debian's; optimisation and debug flags stay the build
+# type's.
+option(ZORBIC_HARDEN "Compile and link with the distribution's hardening flags" ON)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported()
+
+# The sanitizers bring their own checks, and fortified calls hide memory
+# accesses from them.
+if(ZORBIC_HARDEN AND NOT ZORBIC_SANITIZE AND NOT ZORBIC_FUZZ)
+  find_program(ZORBIC_DPKG_BUILDFLAGS dpkg-buildflags)
+  if(ZORBIC_DPKG_BUILDFLAGS)
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-all"
+                ${ZORBIC_DPKG_BUILDFLAGS} --get ${kind}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+      if(NOT result EQUAL 0)
+        message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed")
+      endif()
+      separate_arguments(flags UNIX_COMMAND "${flags}")
+      # The build type chooses optimisation and debug information.
+      list(FILTER flags EXCLUDE REGEX "^-(g|O)")
+      set(zorbic_harden_${kind} ${flags})
+    endforeach()
+  else()
+    set(zorbic_harden_CPPFLAGS -D_FORTIFY_SOURCE=2)
+    set(zorbic_harden_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
+    set(zorbic_harden_LDFLAGS -Wl,-z,relro -Wl,-z,now)
+  endif()
+  # Fortified calls need an optimised build; without one glibc warns.
+  list(TRANSFORM zorbic_harden_CPPFLAGS REPLACE "^(-D_FORTIFY_SOURCE.*)$"
+       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:\\1>")
+  target_compile_options(zorbic_flags INTERFACE ${zorbic_harden_CPPFLAGS} ${zorbic_harden_CXXFLAGS})
+  target_link_options(zorbic_flags INTERFACE ${zorbic_harden_LDFLAGS})
+  message(STATUS "Hardening: ${zorbic_harden_CPPFLAGS} ${zorbic_harden_CXXFLAGS} ${zorbic_harden_LDFLAGS}")
+endif()
