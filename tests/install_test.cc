@@ -246,6 +246,40 @@ TEST(InstallTest, ThePackageHoldsTheProgramsAndDependsOnTheirLibraries) {
   ASSERT_EQ(RunCommand("dpkg-deb -f '" + deb + "' Depends", &depends), 0);
   for (const char* library : {"libqt6widgets6", "libqscintilla2-qt6", "libpng16", "libjpeg"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+
+  std::string field;
+  ASSERT_EQ(RunCommand("dpkg-deb -f '" + deb + "' Maintainer", &field), 0);
+  EXPECT_EQ(field, ZORBIC_AUTHOR_NAME " <" ZORBIC_CONTACT_EMAIL ">\n");
+  ASSERT_EQ(RunCommand("dpkg-deb -f '" + deb + "' Recommends", &field), 0);
+  EXPECT_NE(field.find("xdg-utils"), std::string::npos) << field;
+  ASSERT_EQ(RunCommand("dpkg-deb -f '" + deb + "' Description | wc -l", &field), 0);
+  EXPECT_GT(std::stoi(field), 5);  // a synopsis and paragraphs, not the synopsis alone
+
+  // Stripped, and built with the hardening a distribution asks for.
+  const std::string tree = out.path() + "tree";
+  ASSERT_EQ(RunCommand("dpkg-deb -x '" + deb + "' '" + tree + "'"), 0);
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    const std::string binary = "'" + tree + "/usr/bin/" + program + "'";
+    std::string sections, dynamic, symbols;
+    ASSERT_EQ(RunCommand("readelf -S -W " + binary, &sections), 0);
+    EXPECT_EQ(sections.find(".debug_info"), std::string::npos);
+    EXPECT_EQ(sections.find(".symtab"), std::string::npos);
+    ASSERT_EQ(RunCommand("readelf -d -W " + binary, &dynamic), 0);
+    EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos);
+    EXPECT_NE(dynamic.find("PIE"), std::string::npos);
+    ASSERT_EQ(RunCommand("readelf --dyn-syms -W " + binary, &symbols), 0);
+    EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos);
+  }
+
+  // The distribution's own review finds nothing, pedantic hints included.
+  if (HaveTool("lintian")) {
+    std::string report;
+    RunCommand("lintian --pedantic --display-experimental '" + deb +
+                   "' 2>&1 | grep -v '^running with root'",
+               &report);
+    EXPECT_EQ(report, "");
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
 // line breaks.
 TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
   TempDir dir;
-  const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR print", 24);
+  const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR print", 22);
   const std::string picture = dir.File("picture.zra"), other = dir.File("other.zra");
   WriteAll(picture, binary);
   WriteAll(other, "print 1");
@@ -54,13 +54,15 @@ TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(Tool() + " " + args + " 2>&1", &out), 2);
     EXPECT_NE(out.find("NUL"), std::string::npos) << out;
-    EXPECT_NE(out.find(args[0] == '-' ? "standard input" : picture), std::string::npos) << out;
+    EXPECT_NE(out.find(args[0] == '-' && args[1] == ' ' ? "standard input" : picture),
+              std::string::npos)
+        << out;
     EXPECT_EQ(out.find("\x89PNG"), std::string::npos);  // nothing of it on standard output
     EXPECT_EQ(ReadAll(picture), binary);
   }
   EXPECT_EQ(ReadAll(other), "PRINT 1\r\n");  // the other files are still formatted
   EXPECT_EQ(RunCommand(Tool() + " --force '" + picture + "'"), 0);
-  EXPECT_EQ(ReadAll(picture), std::string("\x89PNG\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nIHDR PRINT\r\n"));
+  EXPECT_EQ(ReadAll(picture), "\x89PNG\r\n\x1A\r\n\r\n\r\n\r\n\r\nIHDR PRINT\r\n");
 }
 
 TEST(ZorbicFormatTest, UnreadableOrUnwritableFilesAreNamedAndLeftAsTheyWere) {
