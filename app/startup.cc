@@ -64,6 +64,17 @@ class TerminationWatch {
 
 }  // namespace
 
+bool KeepsSettingsBesideItself(const std::string& program_directory) {
+  // The system's program folders are writable for root, but settings and
+  // scratch files left there would outlive the package that put the
+  // program there.
+  for (const char* system :
+       {"/usr/bin/", "/usr/local/bin/", "/bin/", "/usr/games/", ZORBIC_INSTALL_BINDIR "/"}) {
+    if (program_directory == system) return false;
+  }
+  return IsWritableDirectory(program_directory);
+}
+
 EditorSession::EditorSession(Platform* platform) : platform_(platform) {
   if (platform_ == nullptr) {
     own_platform_ = std::make_unique<QtPlatform>(&window_);
@@ -82,7 +93,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   state.scratch_directory = program_directory;
   // An installed copy cannot write beside itself: its settings and scratch
   // file go to the user's own folders instead.
-  if (!IsWritableDirectory(program_directory)) {
+  if (!KeepsSettingsBesideItself(program_directory)) {
     state.settings_directory = UserFolder(QStandardPaths::AppConfigLocation);
     state.scratch_directory = UserFolder(QStandardPaths::AppDataLocation);
   }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "workspace/app_state.h"
 #include "app/event_pass.h"
 #include "app/main_window.h"
 #include "platform/platform.h"
+#include "workspace/app_state.h"
 
 namespace zorbic {
 
@@ -42,6 +42,11 @@ class EditorSession {
 // own dialogs. Null result: the program must end (no compiler was found;
 // the reason has been written to stderr).
 std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform* platform);
+
+// True for a copy in a folder of its own that it can write to; false for
+// an installed one (a folder it cannot write to, or one of the system's
+// program folders), whose settings go to the user's folders.
+bool KeepsSettingsBesideItself(const std::string& program_directory);
 
 // Runs the editor; the process's exit code.
 int RunEditor(int argc, char** argv);

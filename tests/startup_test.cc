@@ -1,9 +1,9 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
-#include "workspace/command_id.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -25,6 +25,17 @@ TEST_F(StartupTest, WithoutWordsTheScratchFileInTheProgramFolderIsEdited) {
   EXPECT_EQ(Status(0), "Ready !");
   EXPECT_EQ(state().source_directory, "");
   EXPECT_TRUE(editor().hasFocus());
+}
+
+// Root may write into /usr/bin; an ide.ini or default.tmp left there would
+// outlive the package.
+TEST(StartupFoldersTest, OnlyACopyInAWritableFolderOfItsOwnKeepsItsSettingsBesideItself) {
+  TempDir own;
+  EXPECT_TRUE(KeepsSettingsBesideItself(own.path()));
+  for (const char* system : {"/usr/bin/", "/usr/local/bin/", ZORBIC_INSTALL_BINDIR "/"}) {
+    EXPECT_FALSE(KeepsSettingsBesideItself(system)) << system;
+  }
+  EXPECT_FALSE(KeepsSettingsBesideItself(own.path() + "missing/"));
 }
 
 TEST_F(StartupTest, AStartFileWithBlanksArrivesWholeAndIsLoaded) {
