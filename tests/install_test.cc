@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -120,12 +120,13 @@ TEST(InstallTest, TheInstalledTreePassesTheDesktopsChecks) {
   const std::string prefix = root.path() + "usr";
   ASSERT_EQ(RunCommand("cmake --install '" + BuildDir() + "' --prefix '" + prefix + "' >/dev/null"),
             0);
-  const std::regex sized(R"(/(\d+)x(\d+)/)");
-  for (const char* file : kInstalled) {
-    std::cmatch size;
-    if (!std::regex_search(file, size, sized)) continue;
+  for (const std::string file : kInstalled) {
+    // ".../hicolor/48x48/apps/zorbicide.png" is 48 by 48 pixels.
+    const size_t folder = file.find("hicolor/");
+    if (folder == std::string::npos || file.compare(file.size() - 4, 4, ".png") != 0) continue;
     SCOPED_TRACE(file);
-    EXPECT_EQ(PngSize(prefix + "/" + file), std::make_pair(std::stoi(size[1]), std::stoi(size[2])));
+    const int size = std::stoi(file.substr(folder + 8));
+    EXPECT_EQ(PngSize(prefix + "/" + file), std::make_pair(size, size));
   }
   for (const char* svg : {"apps/zorbicide.svg", "mimetypes/text-x-zorbic.svg"}) {
     const std::string text = ReadAll(prefix + "/share/icons/hicolor/scalable/" + svg);
@@ -170,6 +171,8 @@ TEST(InstallTest, TheInstalledTreePassesTheDesktopsChecks) {
 }
 
 // The options and exit codes of a manual page source, or of a --help text.
+// (Plain string work: std::regex draws false warnings from GCC 12 under the
+// sanitizers.)
 struct Documented {
   std::set<std::string> options, exit_codes;
 };
@@ -178,14 +181,18 @@ Documented FromManualPage(const std::string& source) {
   Documented found;
   std::istringstream lines(source);
   std::string line, section;
-  const std::regex option(R"(\*(-[-a-z]+)\*)");
   while (std::getline(lines, line)) {
     if (line.rfind("# ", 0) == 0) section = line.substr(2);
+    // "*-h*, *--help*": the options are the bold words.
     if (section == "OPTIONS" && line.rfind("*-", 0) == 0) {
-      for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it)
-        found.options.insert((*it)[1]);
+      std::istringstream words(line);
+      std::string word;
+      for (int i = 0; std::getline(words, word, '*'); ++i) {
+        if (i % 2 == 1 && !word.empty() && word[0] == '-') found.options.insert(word);
+      }
     }
-    if (section == "EXIT STATUS" && std::regex_match(line, std::regex(R"(\*\d\*)")))
+    if (section == "EXIT STATUS" && line.size() == 3 && line[0] == '*' && line[2] == '*' &&
+        std::isdigit(static_cast<unsigned char>(line[1])))
       found.exit_codes.insert(line.substr(1, 1));
   }
   return found;
@@ -195,17 +202,24 @@ Documented FromHelp(const std::string& help) {
   Documented found;
   std::istringstream lines(help);
   std::string line;
-  const std::regex option(R"((?:^  |, )(-[-a-z]+))");
-  const std::regex code(R"((?:: |, )(\d) )");
   while (std::getline(lines, line)) {
+    // "  -h, --help   show this text"
     if (line.rfind("  -", 0) == 0) {
-      const std::string names = line.substr(0, line.find("  ", 2));
-      for (std::sregex_iterator it(names.begin(), names.end(), option), end; it != end; ++it)
-        found.options.insert((*it)[1]);
+      std::istringstream names(line.substr(2, line.find("  ", 2) - 2));
+      std::string name;
+      while (std::getline(names, name, ',')) {
+        if (!name.empty() && name[0] == ' ') name.erase(0, 1);
+        found.options.insert(name);
+      }
     }
+    // "Exit status: 0 done, 1 (with --check) some input would change, 2 an error."
     if (line.rfind("Exit status:", 0) == 0) {
-      for (std::sregex_iterator it(line.begin(), line.end(), code), end; it != end; ++it)
-        found.exit_codes.insert((*it)[1]);
+      std::istringstream parts(line.substr(12));
+      std::string part;
+      while (std::getline(parts, part, ',')) {
+        if (part.size() > 1 && part[0] == ' ' && std::isdigit(static_cast<unsigned char>(part[1])))
+          found.exit_codes.insert(part.substr(1, 1));
+      }
     }
   }
   return found;
