@@ -1,6 +1,6 @@
 # The hardening a distribution builds with: stack protector, fortified libc
-# calls, relocations read-only and bound at start, position-independent
-# programs. The flags come from dpkg-buildflags where it exists, so a Debian
+# calls (not under the sanitizers), relocations read-only and bound at
+# start, position-independent programs. The flags come from dpkg-buildflags where it exists, so a Debian
 # package gets exactly Debian's; optimisation and debug flags stay the build
 # type's.
 option(ZORBIC_HARDEN "Compile and link with the distribution's hardening flags" ON)
@@ -9,9 +9,7 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported()
 
-# The sanitizers bring their own checks, and fortified calls hide memory
-# accesses from them.
-if(ZORBIC_HARDEN AND NOT ZORBIC_SANITIZE AND NOT ZORBIC_FUZZ)
+if(ZORBIC_HARDEN)
   find_program(ZORBIC_DPKG_BUILDFLAGS dpkg-buildflags)
   if(ZORBIC_DPKG_BUILDFLAGS)
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
@@ -32,11 +30,15 @@ if(ZORBIC_HARDEN AND NOT ZORBIC_SANITIZE AND NOT ZORBIC_FUZZ)
     set(zorbic_harden_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
     set(zorbic_harden_LDFLAGS -Wl,-z,relro -Wl,-z,now)
   endif()
+  # Fortified calls need an optimised build; without one glibc warns. Under
+  # the sanitizers they would hide memory accesses from the checks.
+  if(ZORBIC_SANITIZE OR ZORBIC_FUZZ)
+    list(FILTER zorbic_harden_CPPFLAGS EXCLUDE REGEX "^-D_FORTIFY_SOURCE")
+  endif()
   list(JOIN zorbic_harden_CPPFLAGS " " cpp)
   list(JOIN zorbic_harden_CXXFLAGS " " cxx)
   list(JOIN zorbic_harden_LDFLAGS " " ld)
   message(STATUS "Hardening: ${cpp} ${cxx} ${ld}")
-  # Fortified calls need an optimised build; without one glibc warns.
   list(TRANSFORM zorbic_harden_CPPFLAGS REPLACE "^(-D_FORTIFY_SOURCE.*)$"
        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:\\1>")
   target_compile_options(zorbic_flags INTERFACE ${zorbic_harden_CPPFLAGS} ${zorbic_harden_CXXFLAGS})
