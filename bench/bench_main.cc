@@ -48,7 +48,6 @@ const std::vector<std::string>& SourceLines() {
     std::vector<std::string> words;
     for (int slot = 2; slot < kKeywordWords; ++slot) words.push_back(LowerText(KeywordAt(slot)));
     std::vector<std::string> out;
-    size_t total = 0;
     for (int n = 0; n < kLines; ++n) {
       std::string line(random() % 3 * 2, ' ');
       const size_t target = 38 + random() % 12;
@@ -76,7 +75,6 @@ const std::vector<std::string>& SourceLines() {
             break;
         }
       }
-      total += line.size() + 2;
       out.push_back(line);
     }
     return out;

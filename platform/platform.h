@@ -72,7 +72,8 @@ class Platform {
   virtual bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& working_directory) = 0;
   // Hands a URL (file: or mailto:) to the desktop; nothing is waited for.
-  virtual void OpenUrl(const std::string& url) = 0;
+  // False when the desktop has no program to hand it to.
+  virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 }  // namespace zorbic

@@ -433,6 +433,8 @@ bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::s
   return !failed;
 }
 
-void QtPlatform::OpenUrl(const std::string& url) { QDesktopServices::openUrl(ToDesktopUrl(url)); }
+bool QtPlatform::OpenUrl(const std::string& url) {
+  return QDesktopServices::openUrl(ToDesktopUrl(url));
+}
 
 }  // namespace zorbic

@@ -1,13 +1,15 @@
 #!/bin/sh
-# Installs the Debian packages the editor needs to build, run and test.
+# Installs the Debian packages the editor needs to build, run and test
+# (scdoc turns the manual pages into troff; lintian, man-db, appstream and
+# desktop-file-utils check the package the way a distribution does).
 # Only what is missing is installed; sudo is used only when not root.
 # Further package names on the command line are installed too (make fuzz
 # asks for clang). The MinGW-w64 cross compiler and Wine build and run the
 # Windows stand-in compiler in the tests.
 set -e
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core \
-g++-mingw-w64-x86-64 wine $*"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc \
+lintian man-db appstream desktop-file-utils g++-mingw-w64-x86-64 wine $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -2,8 +2,8 @@
 // undo step, Format all walks every line.
 #include "editor/formatter.h"
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -113,7 +113,9 @@ TEST_F(FormatterTest, TheCommandLineFormatterWritesWhatTheEditorSaves) {
     Command(command::kOpen);
     Command(command::kFormatAll);
     Command(command::kSave);
-    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' '" + by_tool + "'"), 0);
+    // --force: some of these hold NUL bytes, which the tool otherwise refuses.
+    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' --force '" + by_tool + "'"),
+              0);
     EXPECT_EQ(test::ReadAll(by_tool), test::ReadAll(by_editor));
   }
 }

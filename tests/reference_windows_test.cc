@@ -486,5 +486,26 @@ TEST_F(ReferenceCommandTest, MailOpensANewMessageToTheContactAddress) {
   EXPECT_TRUE(platform_.messages.empty());
 }
 
+// Without xdg-open the desktop takes neither; the user is told which page
+// or link did not open, instead of nothing happening.
+TEST_F(ReferenceCommandTest, AnErrorBoxNamesWhatTheDesktopCouldNotOpen) {
+  platform_.urls_open = false;
+  state().compiler_path = Native("/z/zr.exe");
+  HelpCommand(session().workspace());
+  MailCommand(session().workspace());
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  const std::string opened[] = {Native("/z/help/main.htm"),
+                                "mailto:" ZORBIC_CONTACT_EMAIL "?Subject=ZORBICIDE"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(platform_.urls[i], opened[i]);
+    EXPECT_EQ(platform_.messages[i].title, "ERROR");
+    EXPECT_NE(platform_.messages[i].text.find(opened[i]), std::string::npos)
+        << platform_.messages[i].text;
+    EXPECT_EQ(platform_.messages[i].icon, MessageIcon::kStop);
+    EXPECT_EQ(platform_.messages[i].buttons, MessageButtons::kOk);
+  }
+}
+
 }  // namespace
 }  // namespace zorbic

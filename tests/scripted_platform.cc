@@ -77,6 +77,9 @@ bool ScriptedPlatform::RunAndWait(const std::string& program,
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
-void ScriptedPlatform::OpenUrl(const std::string& url) { urls.push_back(url); }
+bool ScriptedPlatform::OpenUrl(const std::string& url) {
+  urls.push_back(url);
+  return urls_open;
+}
 
 }  // namespace zorbic::test
