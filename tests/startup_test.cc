@@ -1,9 +1,9 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
-#include "workspace/command_id.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -110,6 +110,44 @@ TEST(StartupProgramTest, TheEditorBinaryRunsUntilAskedToEnd) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "0\n");
   EXPECT_TRUE(test::PathExistsForTest(program.File("default.tmp")));
+}
+
+// Without a display the toolkit would abort and leave a core: one line on
+// standard error and the exit status 1 instead.
+TEST(StartupProgramTest, WithoutADisplayOneLineAndStatusOne) {
+  TempDir program;
+  const std::string copy = program.File("zorbicide");
+  ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zorbicide' '" + copy + "'"), 0);
+  WriteAll(program.File("ide.ini"), test::BuildDir() + "zr.exe");
+  for (const std::string display : {"env -u DISPLAY", "env DISPLAY=:987"}) {
+    SCOPED_TRACE(display);
+    std::string out;
+    const int status =
+        test::RunCommand("cd '" + program.path() + "' && " + display + " QT_QPA_PLATFORM=xcb '" +
+                             copy + "' 2>&1 >/dev/null; echo \"status $?\"",
+                         &out);
+    EXPECT_EQ(status, 0);
+    const size_t end = out.find('\n');
+    ASSERT_NE(end, std::string::npos) << out;
+    EXPECT_NE(out.substr(0, end).find("no display could be opened"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(end + 1), "status 1\n");
+  }
+}
+
+// The toolkit's own options are words of the start file's name like any
+// other: "-platform xcb" without a display would end the program at once.
+TEST(StartupProgramTest, TheToolkitTakesNoOptionsFromTheCommandLine) {
+  TempDir program;
+  const std::string copy = program.File("zorbicide");
+  ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zorbicide' '" + copy + "'"), 0);
+  WriteAll(program.File("ide.ini"), test::BuildDir() + "zr.exe");
+  std::string out;
+  test::RunCommand("cd '" + program.path() + "' && env -u DISPLAY QT_QPA_PLATFORM=offscreen '" +
+                       copy +
+                       "' -platform xcb -reverse >/dev/null 2>&1 & pid=$!; sleep 1.5; "
+                       "kill -0 $pid && echo running; kill -KILL $pid",
+                   &out);
+  EXPECT_EQ(out, "running\n");
 }
 
 }  // namespace
