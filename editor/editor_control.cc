@@ -292,6 +292,16 @@ void EditorControl::SelectRange(int start_line, int start_column, int end_line, 
   SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
 }
 
+EditorControl::Selection EditorControl::GetSelection() const {
+  return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS)};
+}
+
+void EditorControl::RestoreSelection(Selection selection) {
+  const long length = TextLength();
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(std::clamp(selection.anchor, 0L, length)),
+                std::clamp(selection.caret, 0L, length));
+}
+
 void EditorControl::Undo() { SendScintilla(SCI_UNDO); }
 
 void EditorControl::Redo() { SendScintilla(SCI_REDO); }

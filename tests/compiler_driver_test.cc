@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "workspace/command_id.h"
 #include "compiler/exe_layout.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -298,10 +298,11 @@ TEST_F(StandInCompilerTest, ANextTooManyGetsItsLineSelected) {
   EXPECT_EQ(platform_.messages[0].title, "MESSAGE !");
   EXPECT_EQ(platform_.messages[0].text, "NEXT without FOR at line 4");
   EXPECT_EQ(selected, "next i");
-  // The pass after the command formats the line the caret left, which
-  // turns the selection into a caret at the end of the faulty line.
+  // The pass after the command formats the line the caret left; the
+  // faulty line stays selected.
+  EXPECT_EQ(editor().GetLineText(0), "FOR i=1 TO 3");
+  EXPECT_EQ(editor().selectedText(), "next i");
   EXPECT_EQ(editor().CaretLine(), 4);
-  EXPECT_EQ(editor().CaretColumn(), 7);
 }
 
 TEST_F(StandInCompilerTest, RunAndBothBuildsSucceedOnASoundSource) {

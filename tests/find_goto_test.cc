@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -179,7 +179,7 @@ TEST_F(FindGotoTest, AfterTheFindWindowTheLineTheCaretLeftIsFormatted) {
   SetText("print 1\rx\rneedle", 1);
   WithWindow(command::kFind, [&](QWidget* tool) { Search(tool, "needle"); });
   EXPECT_EQ(editor().GetLineText(0), "PRINT 1");
-  EXPECT_FALSE(editor().hasSelectedText());  // the formatter left a caret at the hit's end
+  EXPECT_EQ(editor().selectedText(), "needle");  // the formatter keeps the hit selected
   EXPECT_EQ(editor().CaretLine(), 3);
 }
 
