@@ -207,13 +207,13 @@ void MainWindow::FitEditor() {
 
 void MainWindow::SetStatus(int field, const std::string& text) {
   if (field < 0 || field > 1) return;
-  const QString shown = DecodeWindows1252(text);
+  const QString shown = QString::fromUtf8(text);
   if (status_[field]->text() != shown) status_[field]->setText(shown);
 }
 
 std::string MainWindow::Status(int field) const {
   if (field < 0 || field > 1) return std::string();
-  return EncodeWindows1252(status_[field]->text());
+  return status_[field]->text().toStdString();
 }
 
 void MainWindow::ShowPopupMenu(const QPoint& global_pos) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "editor/case_map.h"
+#include "editor/windows1252.h"
 #include "editor/zorbic_lexer.h"
 #include "tools/keyword_table.h"
 
@@ -23,25 +24,8 @@ namespace {
 
 const QColor kPaper(184, 220, 240);
 
-// Unicode for the bytes 0x80-0x9F. The five bytes Windows-1252 leaves
-// undefined map to the C1 control of the same value, so they survive a
-// trip through the clipboard.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // The byte for a code point, or -1 when Windows-1252 has none.
-int ByteFor(char32_t code_point) {
-  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
-    return static_cast<int>(code_point);
-  }
-  for (size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == code_point) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
+int ByteFor(char32_t code_point) { return Windows1252Byte(code_point); }
 
 // A character Latin-1 lacks but Windows-1252 has (the euro sign, typographic
 // quotes, ...): QScintilla's 8-bit input would turn it into '?'.
@@ -106,11 +90,7 @@ QString DecodeWindows1252(std::string_view bytes) {
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (const char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) {
-      text.append(QChar(kHighControls[byte - 0x80]));
-    } else {
-      text.append(QChar(static_cast<char16_t>(byte)));
-    }
+    text.append(QChar(static_cast<char16_t>(Windows1252CodePoint(byte))));
   }
   return text;
 }

@@ -130,6 +130,14 @@ TEST_F(FindGotoTest, FindAgainBeforeAnySearchFindsNothing) {
   EXPECT_EQ(platform_.messages[0].text, " not found");
 }
 
+TEST_F(FindGotoTest, TheNotFoundMessageShowsTheSearchTextAsTyped) {
+  SetText("abc", 1);
+  state().search_text = "\xE9t\xE9 \x80";  // the 8-bit form of what was typed
+  F3();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "\u00E9t\u00E9 \u20AC not found");
+}
+
 TEST_F(FindGotoTest, AnEmptySearchLeavesACaretAtTheSelectionsEnd) {
   SetText("hello world", 1);
   editor().SelectRange(0, 2, 0, 5);
