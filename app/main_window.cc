@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -53,6 +55,30 @@ StandardImage StandardImageNamed(const std::string& name) {
       {"help", StandardImage::kHelp}};
   return kNames.at(name);
 }
+
+// A lone Alt press puts the menu bar into keyboard mode, as desktop users
+// expect, whatever the style says.
+class AltNavigationStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+  // The title the keys stand on is drawn highlighted, as an open one is.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
+        widget != nullptr && widget->hasFocus()) {
+      QStyleOptionMenuItem focused = *item;
+      focused.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &focused, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // Eats tooltips on the toolbar buttons that have none of their own (Qt
 // would show the action's text instead).
@@ -115,6 +141,20 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::BuildMenus() {
+  auto* style = new AltNavigationStyle;
+  style->setParent(menuBar());
+  menuBar()->setStyle(style);
+  // F10 opens the first menu, as on other desktops.
+  auto* f10 = new QAction(this);
+  f10->setShortcut(QKeySequence(Qt::Key_F10));
+  f10->setShortcutContext(Qt::WindowShortcut);
+  connect(f10, &QAction::triggered, this, [this] {
+    const QList<QAction*> titles = menuBar()->actions();
+    if (!titles.isEmpty()) menuBar()->setActiveAction(titles.first());
+  });
+  addAction(f10);
+  editor_->ReleaseKey(Qt::Key_F10);
+
   QMenu* current = nullptr;
   const char* current_title = nullptr;
   for (const MenuItem& item : MenuItems()) {

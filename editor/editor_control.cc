@@ -365,6 +365,14 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Alt with a character key is a menu's access key or nothing, never
+  // typing; Ctrl+Alt stays typing, as AltGr arrives so on some desktops.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if ((modifiers & Qt::AltModifier) != 0 && (modifiers & Qt::ControlModifier) == 0 &&
+      !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   const QString typed = event->text();
   bool has_extra = false;
   bool all_printable_bytes = !typed.isEmpty();

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -173,6 +174,57 @@ TEST_F(MainWindowTest, CtrlVStillPastes) {
   QGuiApplication::clipboard()->setText("hello");
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(editor().Text(), "hello");
+}
+
+// Alt with a letter or digit once typed it (Alt+V gave "v"); now it opens
+// a menu by its access key or does nothing. F10 and a lone Alt reach the
+// menu bar.
+TEST_F(MainWindowTest, AltKeysNeverTypeAndReachTheMenus) {
+  SetText("x");
+  for (Qt::Key key : {Qt::Key_V, Qt::Key_Q, Qt::Key_1, Qt::Key_Space}) {
+    Key(key, Qt::AltModifier);
+    Key(key, Qt::AltModifier | Qt::ShiftModifier);
+  }
+  EXPECT_EQ(editor().Text(), "x");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);  // AltGr on some desktops: types
+  EXPECT_EQ(editor().Text(), "xa");
+
+  // A lone Alt: the menu bar takes the keys, its first title highlighted.
+  QTest::keyPress(&editor(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(&editor(), Qt::Key_Alt, Qt::NoModifier);
+  Pump();
+  ASSERT_NE(window().menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(window().menuBar()->activeAction()->text(), "&File");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(window().menuBar(), Qt::Key_Right);
+  QTest::keyClick(window().menuBar(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::activePopupWidget(), MenuTitled("&Edit"));
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Pump();
+  }
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(window().menuBar()->activeAction(), nullptr);
+  // Offscreen, a closed popup leaves no window active, as no desktop would.
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* menu;
+  } kOpeners[] = {{Qt::Key_E, Qt::AltModifier, "&Edit"},
+                  {Qt::Key_G, Qt::AltModifier, "&Goto"},
+                  {Qt::Key_F10, Qt::NoModifier, "&File"}};
+  for (const auto& c : kOpeners) {
+    SCOPED_TRACE(c.menu);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(QApplication::activePopupWidget(), MenuTitled(c.menu));
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    Pump();
+  }
+  EXPECT_EQ(editor().Text(), "xa");
 }
 
 TEST_F(MainWindowTest, RightButtonReleaseShowsOurPopupOnePixelUpAndLeft) {
