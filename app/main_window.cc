@@ -275,16 +275,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The text control's own context menu never appears; ours opens on the
-  // release (on X11 the stock menu would open on the press).
-  if (event->type() == QEvent::ContextMenu) return true;
-  if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QWindow*>(watched) != nullptr) {
+  // The main window's own widgets show no context menu of their own (ours
+  // opens on the release; on X11 the stock menu would open on the press).
+  // Every other window, requesters and tool windows alike, keeps its own.
+  if (event->type() == QEvent::ContextMenu) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == this;
+  }
+  // A release is seen once, by the window it happened in: only one over
+  // the main window itself counts, not one over a requester, a message box
+  // or an open menu (those are windows of their own).
+  if (event->type() == QEvent::MouseButtonRelease && watched == windowHandle() &&
+      windowHandle() != nullptr) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton && (!popup_allowed || popup_allowed())) {
-      ShowPopupMenu(mouse->globalPosition().toPoint());
+    if (mouse->button() == Qt::RightButton && popup_allowed && popup_allowed() &&
+        QApplication::activePopupWidget() == nullptr &&
+        QApplication::activeModalWidget() == nullptr) {
+      pending_popup_ = mouse->globalPosition().toPoint();
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowPendingPopup() {
+  if (!pending_popup_) return;
+  const QPoint where = *pending_popup_;
+  pending_popup_.reset();
+  ShowPopupMenu(where);
 }
 
 }  // namespace zorbic

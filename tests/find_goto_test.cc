@@ -1,6 +1,7 @@
 // Find, Find again and the Goto windows through the real windows, with real
 // clicks and keys inside their own loops.
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -128,6 +129,25 @@ TEST_F(FindGotoTest, FindAgainBeforeAnySearchFindsNothing) {
   F3();
   ASSERT_EQ(platform_.messages.size(), 1u);
   EXPECT_EQ(platform_.messages[0].text, " not found");
+}
+
+// The main window's popup rule once took the Find field's own menu away.
+TEST_F(FindGotoTest, TheFindFieldKeepsItsOwnContextMenu) {
+  SetText("abc", 1);
+  QStringList offered;
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    auto* field = tool->findChild<QLineEdit*>("searchText");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    Pump();
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) offered << action->text().split('\t').first();
+      menu->close();
+    }
+    EXPECT_FALSE(window().popup_menu()->isVisible());
+  });
+  EXPECT_TRUE(offered.contains("&Paste")) << offered.join(", ").toStdString();
 }
 
 TEST_F(FindGotoTest, TheNotFoundMessageShowsTheSearchTextAsTyped) {

@@ -2,12 +2,17 @@
 // and the keyboard shortcuts, driven by real key and mouse events.
 #include "app/main_window.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -248,6 +253,54 @@ TEST_F(MainWindowTest, RightButtonReleaseShowsOurPopupOnePixelUpAndLeft) {
     }
     popup->hide();
   }
+}
+
+// Our popup belongs to the main window alone: once it also opened over
+// open menus and message boxes (whose Paste then pasted behind the box),
+// while every other window lost its own context menu.
+TEST_F(MainWindowTest, OurPopupOnlyOverTheMainWindowOthersKeepTheirMenus) {
+  QMenu* popup = window().popup_menu();
+  const auto right_release = [](QWindow* where) {
+    QTest::mouseRelease(where, Qt::RightButton, {}, QPoint(10, 10));
+    Pump();
+  };
+  Key(Qt::Key_F10);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  right_release(QApplication::activePopupWidget()->windowHandle());
+  EXPECT_FALSE(popup->isVisible());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  Pump();
+
+  QMessageBox box(QMessageBox::Critical, "ERROR", "text", QMessageBox::Ok, &window());
+  box.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  right_release(box.windowHandle());
+  right_release(window().windowHandle());  // blocked by the box
+  EXPECT_FALSE(popup->isVisible());
+  box.close();
+  Pump();
+
+  // A file requester keeps its own menu, the one with "Show hidden files".
+  QFileDialog dialog(&window(), "Open");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* files = dialog.findChild<QAbstractItemView*>("listView");
+  ASSERT_NE(files, nullptr);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) offered << action->text();
+      menu->close();
+    }
+  });
+  QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               files->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(files->viewport(), &menu_event);
+  Pump();
+  EXPECT_TRUE(offered.contains("Show &hidden files")) << offered.join(", ").toStdString();
+  EXPECT_FALSE(popup->isVisible());
+  dialog.close();
 }
 
 TEST_F(MainWindowTest, PopupCopyCopiesTheSelection) {

@@ -1,6 +1,8 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
+#include <QMenu>
+
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -73,10 +75,18 @@ TEST_F(StartupTest, ShortcutsWorkFromTheFirstEvent) {
 TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   unlink(program_.File("zr.exe").c_str());
   bool window_was_open = false;
+  bool popup_seen = false;
   platform_.on_folder = [&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->windowTitle() == "ZORBIC V1.13 WINDOWS EDITOR" && top->isVisible())
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowTitle() == "ZORBIC V1.13 WINDOWS EDITOR" && top->isVisible()) {
         window_was_open = true;
+        // No popup menu while the editor is still starting.
+        QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, QPoint(40, 60));
+        QCoreApplication::processEvents();
+      }
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<QMenu*>(top) != nullptr && top->isVisible()) popup_seen = true;
   };
   StartOptions options;
   options.executable_path = program_.File("zorbicide");
@@ -87,6 +97,7 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(session_, nullptr);
   EXPECT_TRUE(window_was_open);
+  EXPECT_FALSE(popup_seen);
   EXPECT_EQ(platform_.folder_asks.size(), 1u);
   EXPECT_EQ(ReadAll(program_.File("ide.ini")), "zr.exe");
   EXPECT_NE(err.find(program_.path()), std::string::npos);
