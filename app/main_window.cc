@@ -195,15 +195,18 @@ void MainWindow::BuildToolbar() {
     const QIcon icon = button.built_in_image != 0
                            ? QIcon(QPixmap::fromImage(BuiltInToolbarImage(button.built_in_image)))
                            : StandardIcon(StandardImageNamed(button.standard));
-    QAction* action = toolbar_->addAction(icon, QString());
+    // The bar shows icons only; the name serves the overflow menu of a
+    // narrow window and assistive tools.
+    const QString name = QString::fromLatin1(button.name);
+    QAction* action = toolbar_->addAction(icon, name);
     const int id = button.id;
     action->setData(id);
+    QWidget* widget = toolbar_->widgetForAction(action);
+    if (widget != nullptr) widget->setAccessibleName(name);
     if (button.tooltip != nullptr) {
       action->setToolTip(QString::fromLatin1(button.tooltip));
-    } else {
-      action->setText(QString::number(id));
-      if (QWidget* widget = toolbar_->widgetForAction(action))
-        widget->installEventFilter(no_tooltip);
+    } else if (widget != nullptr) {
+      widget->installEventFilter(no_tooltip);
     }
     connect(action, &QAction::triggered, this, [this, id] { emit CommandRequested(id); });
   }

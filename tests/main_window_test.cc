@@ -123,6 +123,46 @@ TEST_F(MainWindowTest, ToolbarHasTwentyButtonsWithImagesAndTheirTooltips) {
   EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// The names once were command numbers ("21") or empty: they showed so in
+// the overflow menu of a narrow window and to assistive tools.
+TEST_F(MainWindowTest, ToolbarButtonsHaveNamesButShowNoText) {
+  const QList<QAction*> buttons = ToolbarButtons();
+  ASSERT_EQ(buttons.size(), 20);
+  const std::vector<QString> kNames = {"New",       "Open",       "Save as",        "Close",
+                                       "Undo",      "Cut",        "Copy",           "Paste",
+                                       "Find",      "Insert RGB", "Insert font",    "Check syntax",
+                                       "Run",       "Make EXE",   "Make final EXE", "Set EXE icon",
+                                       "Goto line", "Goto label", "Goto function",  "Help"};
+  for (int i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(buttons[i]->text(), kNames[i]);
+    auto* button = qobject_cast<QToolButton*>(window().toolbar()->widgetForAction(buttons[i]));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), kNames[i]);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  }
+
+  window().resize(220, 300);
+  Pump();
+  auto* more = window().toolbar()->findChild<QToolButton*>("qt_toolbar_ext_button");
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->isVisible());
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) offered << action->text();
+      menu->close();
+    }
+  });
+  QTest::mouseClick(more, Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(offered.contains("Goto function")) << offered.join(", ").toStdString();
+  EXPECT_TRUE(offered.contains("Help"));
+  for (const QString& text : offered)
+    EXPECT_FALSE(text.isEmpty() || text.toInt() > 0) << text.toStdString();
+}
+
 TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {
   QWidget* save = window().toolbar()->widgetForAction(ToolbarButtons()[2]);
   for (int i = 0; i < 2; ++i) {
