@@ -1,13 +1,16 @@
 // Find, Find again and the Goto windows through the real windows, with real
 // clicks and keys inside their own loops.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "tests/editor_fixture.h"
@@ -34,8 +37,14 @@ class FindGotoTest : public EditorFixture {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != &window() && !qobject_cast<QMenu*>(top)) tool = top;
       ASSERT_NE(tool, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(tool));
+      // Not qWaitForWindowActive: a transient window counts as active
+      // already while its parent is.
+      EXPECT_TRUE(QTest::qWaitFor([tool] { return QApplication::activeWindow() == tool; }));
       EXPECT_FALSE(window().isEnabled());
+      // Kept above the main window by the desktop, without a taskbar entry.
+      EXPECT_EQ(tool->windowHandle()->transientParent(), window().windowHandle());
+      EXPECT_EQ(tool->windowType(), Qt::Dialog);
+      EXPECT_TRUE(tool->isEnabled());
       act(tool);
       ran = true;
       tool->close();
@@ -132,6 +141,32 @@ TEST_F(FindGotoTest, FindAgainBeforeAnySearchFindsNothing) {
 }
 
 // The main window's popup rule once took the Find field's own menu away.
+// "Match case" once showed as "Match cas": the desktop font was too wide
+// for its 80 pixels. Whatever the desktop's font, every caption fits.
+TEST_F(FindGotoTest, EveryCaptionFitsItsFixedBoxAtAnyDesktopFont) {
+  const QFont desktop = QApplication::font();
+  for (int pixels : {11, 13, 16, 22}) {
+    SCOPED_TRACE(pixels);
+    QFont large = desktop;
+    large.setPixelSize(pixels);
+    QApplication::setFont(large);
+    for (int id : {command::kFind, command::kGotoLine}) {
+      WithWindow(id, [&](QWidget* tool) {
+        for (QAbstractButton* button : tool->findChildren<QAbstractButton*>()) {
+          SCOPED_TRACE(button->text().toStdString());
+          const QFontMetrics metrics(button->font());
+          EXPECT_LE(metrics.horizontalAdvance(button->text()), button->width() - 4);
+          EXPECT_LE(metrics.height(), button->height());
+          if (qobject_cast<QCheckBox*>(button) != nullptr) {
+            EXPECT_LE(button->sizeHint().width(), button->width());
+          }
+        }
+      });
+    }
+  }
+  QApplication::setFont(desktop);
+}
+
 TEST_F(FindGotoTest, TheFindFieldKeepsItsOwnContextMenu) {
   SetText("abc", 1);
   QStringList offered;
@@ -242,6 +277,29 @@ TEST_F(FindGotoTest, GotoLineOnOneLine) {
     Click(tool, "goButton");
     EXPECT_EQ(editor().selectedText(), "only");
   });
+}
+
+// Every entry took the first one's width: longer ones ended in "..." and
+// the horizontal bar had nothing to scroll.
+TEST_F(FindGotoTest, GotoListsShowWholeEntriesAndScrollSideways) {
+  const std::string wide(120, 'w');
+  SetText("a:\r" + wide + ":\rfunction f()\rfunction " + wide + "()", 1);
+  for (int id : {command::kGotoLabel, command::kGotoFunction}) {
+    WithWindow(id, [&](QWidget* tool) {
+      auto* list = tool->findChild<QListWidget*>("gotoList");
+      ASSERT_EQ(list->count(), 2);
+      QListWidgetItem* longer = list->item(1);
+      const QFontMetrics metrics(list->font());
+      EXPECT_GE(list->visualItemRect(longer).width(), metrics.horizontalAdvance(longer->text()));
+      QScrollBar* bar = list->horizontalScrollBar();
+      EXPECT_GT(bar->maximum(), 0);
+      bar->setValue(bar->maximum());
+      EXPECT_LE(list->visualItemRect(longer).right(), list->viewport()->width() + 4);
+      EXPECT_GE(list->visualItemRect(longer).left() + metrics.horizontalAdvance(longer->text()),
+                list->viewport()->width() - 20);
+      EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    });
+  }
 }
 
 TEST_F(FindGotoTest, GotoLabelListsLinesEndingInAColonAndJumps) {
