@@ -108,9 +108,7 @@ MainWindow::MainWindow() {
     status_[i]->setIndent(2);
     status_[i]->setObjectName(i == 0 ? "status0" : "status1");
   }
-  QFont small = status_bar_->font();
-  small.setPixelSize(11);
-  status_bar_->setFont(small);
+  // The fields speak the desktop's font, whatever its size.
   status_[0]->setGeometry(0, 0, kStatusField0Width, 20);
   status_[1]->setGeometry(kStatusField0Width, 0, kStatusField1Width, 20);
   SetStatus(0, kReady);
@@ -233,13 +231,29 @@ void MainWindow::LayoutClientArea() {
   toolbar_->setGeometry(0, 0, width, kEditorTop);
   const QRect editor_rect = FitToWindow(width, height, menu_height);
   if (editor_->geometry() != editor_rect) editor_->setGeometry(editor_rect);
-  const int status_top = editor_rect.bottom() + 1;
+  // The status bar takes the room below the text control, and as much
+  // more as its font needs: a tall menu bar leaves less below the control
+  // than one line of text, and the bar then lies over the control's foot,
+  // as a desktop status bar does, while the control keeps its place.
+  const int needed = std::max(status_[0]->sizeHint().height(), status_[1]->sizeHint().height());
+  const int status_top = std::min(editor_rect.bottom() + 1, height - needed);
   status_bar_->setGeometry(0, status_top, width, std::max(0, height - status_top));
+  status_bar_->raise();
   for (QLabel* label : status_) {
     QRect r = label->geometry();
     r.setHeight(status_bar_->height());
     label->setGeometry(r);
   }
+  FitCaretField();
+}
+
+void MainWindow::FitCaretField() {
+  // Field 1 is 50 pixels wide, or as wide as its text needs in a larger font.
+  QLabel* field = status_[1];
+  const int needed = field->fontMetrics().horizontalAdvance(field->text()) +
+                     2 * (field->indent() + field->frameWidth()) + 2;
+  const int width = std::max(kStatusField1Width, needed);
+  if (field->width() != width) field->resize(width, field->height());
 }
 
 void MainWindow::FitEditor() {
@@ -251,7 +265,9 @@ void MainWindow::FitEditor() {
 void MainWindow::SetStatus(int field, const std::string& text) {
   if (field < 0 || field > 1) return;
   const QString shown = QString::fromUtf8(text);
-  if (status_[field]->text() != shown) status_[field]->setText(shown);
+  if (status_[field]->text() == shown) return;
+  status_[field]->setText(shown);
+  if (field == 1) FitCaretField();
 }
 
 std::string MainWindow::Status(int field) const {

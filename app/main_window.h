@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow, public StatusFields {
   void BuildMenus();
   void BuildToolbar();
   void LayoutClientArea();
+  void FitCaretField();
 
   QWidget* client_ = nullptr;
   EditorControl* editor_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -78,6 +79,44 @@ TEST_F(MainWindowTest, TheControlFollowsTheWindowWithItsTopKeptAt30) {
   const int client_height = window().client_area()->height();
   EXPECT_EQ(editor().geometry(), QRect(0, 30, 900, client_height + menu_height - 70));
   EXPECT_EQ(client_height + menu_height, 700);
+}
+
+// The fields once had a fixed 11-pixel font and lost their text when a
+// larger desktop font made the menu bar taller than usual.
+TEST(MainWindowFontTest, TheStatusFieldsStayReadableAtAnyDesktopFont) {
+  const QFont desktop = QApplication::font();
+  for (int pixels : {11, 16, 24, 36}) {
+    SCOPED_TRACE(pixels);
+    QFont font = desktop;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetStatus(1, "12345:678");
+    window.FitEditor();
+    QCoreApplication::processEvents();
+    const int menu_height = window.menuBar()->height();
+    const QWidget* client = window.client_area();
+    EXPECT_EQ(window.editor().geometry(),
+              QRect(0, 30, client->width(), client->height() + menu_height - 70));
+    for (const char* name : {"status0", "status1"}) {
+      SCOPED_TRACE(name);
+      auto* field = window.findChild<QLabel*>(name);
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(QFontInfo(field->font()).pixelSize(), pixels);
+      const QRect inside = field->contentsRect();
+      EXPECT_GE(inside.height(), field->fontMetrics().height());
+      EXPECT_GE(inside.width(), field->fontMetrics().horizontalAdvance(field->text()));
+      // Within the window, below everything else.
+      const QRect shown(field->mapTo(client, QPoint(0, 0)), field->size());
+      EXPECT_EQ(shown.bottom(), client->height() - 1);
+      EXPECT_TRUE(field->isVisible());
+      EXPECT_EQ(client->childAt(shown.center()), field);
+    }
+    EXPECT_GE(window.findChild<QLabel*>("status1")->width(), 50);
+  }
+  QApplication::setFont(desktop);
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsInOrder) {
