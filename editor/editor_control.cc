@@ -10,11 +10,13 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "editor/case_map.h"
+#include "editor/high_byte_glyphs.h"
 #include "editor/windows1252.h"
 #include "editor/zorbic_lexer.h"
 #include "tools/keyword_table.h"
@@ -134,6 +136,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // the text followed by a jump upwards shows the target as the top line.
   SendScintilla(SCI_SETYCARETPOLICY, static_cast<unsigned long>(CARET_EVEN), 0L);
   SendScintilla(SCI_HIDESELECTION, 0UL);
+  // Known colours for the selection, so that the characters drawn over the
+  // text match it.
+  setSelectionBackgroundColor(selection_back_);
+  setSelectionForegroundColor(selection_fore_);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   // The main window shows its own popup menu.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -393,6 +399,11 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
   const std::string bytes = EncodeWindows1252(typed);
   SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
   event->accept();
+}
+
+void EditorControl::paintEvent(QPaintEvent* event) {
+  QsciScintilla::paintEvent(event);
+  DrawHighByteGlyphs(*this, event->rect(), font(), {selection_back_, selection_fore_});
 }
 
 void EditorControl::changeEvent(QEvent* event) {

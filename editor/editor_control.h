@@ -76,9 +76,13 @@ class EditorControl : public QsciScintilla {
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Draws the bytes 0x80-0x9F as their Windows-1252 characters.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   class ZorbicLexer* lexer_ = nullptr;
+  QColor selection_back_ = palette().color(QPalette::Highlight);
+  QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
 };
 
