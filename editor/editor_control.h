@@ -7,12 +7,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <string>
 #include <string_view>
 
 namespace zorbic {
 
-class EditorControl : public QsciScintilla {
+class EditorControl : public QsciScintilla, public QAccessible::ActivationObserver {
   Q_OBJECT
 
  public:
@@ -20,6 +21,7 @@ class EditorControl : public QsciScintilla {
   static constexpr int kCapacity = 524288;
 
   explicit EditorControl(QWidget* parent = nullptr);
+  ~EditorControl() override;
 
   int LineCount() const;
   // "" for an index that names no line. Lines are read back whole.
@@ -59,6 +61,10 @@ class EditorControl : public QsciScintilla {
 
  protected:
   void FitLineNumberMargin();
+  // Whether the control keeps the layout of every line, not only of those
+  // in view: for texts with a line of more than kLongLine characters.
+  void KeepLayouts(bool all);
+  static constexpr long kLongLine = 2000;
 
   // Clipboard and keyboard meet the 8-bit text through the Windows-1252
   // table, so typed or pasted characters of 0x80-0x9F arrive as their byte.
@@ -66,10 +72,13 @@ class EditorControl : public QsciScintilla {
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The control reports its changes only while an assistive tool listens.
+  void accessibilityActiveChanged(bool active) override;
 
  private:
   class ZorbicLexer* lexer_ = nullptr;
   int margin_digits_ = 0;
+  bool keeps_all_layouts_ = false;
 };
 
 // Windows-1252 at the edges of the 8-bit text.
