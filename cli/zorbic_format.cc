@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "editor/line_formatter.h"
-#include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "tools/keyword_table.h"
 
@@ -23,11 +22,35 @@ constexpr const char* kUsage =
     "  --help   show this text\n"
     "Exit status: 0 done, 1 (--check) some input would change, 2 an error.\n";
 
+// The editor's reading of the file (lines end at CR, LF, CR LF or NUL),
+// every line formatted and written with CR LF, in one pass over the bytes
+// into one buffer.
 std::string FormatSource(const std::string& bytes) {
-  std::vector<std::string> lines = zorbic::SplitSourceLines(bytes);
-  for (std::string& line : lines) line = zorbic::FormatLineText(line);
-  lines.emplace_back();  // the editor's text always ends with an empty line
-  return zorbic::JoinSourceLines(lines);
+  const size_t n = bytes.size();
+  // Lines end in CR LF; the editor's final empty line gives an empty file
+  // its CR LF. Sized once, so that no page is touched twice.
+  size_t line_ends = 1;
+  for (const char c : bytes) line_ends += c == '\r' || c == '\n' || c == '\0';
+  std::string out(n + line_ends + 1, '\0');
+  char* to = out.data();
+  size_t pos = 0;
+  do {
+    size_t end = pos;
+    while (end < n) {
+      const unsigned char c = static_cast<unsigned char>(bytes[end]);
+      if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
+      ++end;
+    }
+    zorbic::FormatLineInto(std::string_view(bytes).substr(pos, end - pos), to);
+    to += end - pos;
+    *to++ = '\r';
+    *to++ = '\n';
+    pos = end + 1;
+    // CR LF is one line end; LF CR is two.
+    if (end < n && bytes[end] == '\r' && pos < n && bytes[pos] == '\n') ++pos;
+  } while (pos < n);
+  out.resize(static_cast<size_t>(to - out.data()));
+  return out;
 }
 
 bool ReadStdin(std::string* bytes) {

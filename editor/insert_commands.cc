@@ -1,10 +1,10 @@
 #include "editor/insert_commands.h"
 
-#include "workspace/command_id.h"
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/snippets.h"
 #include "tools/keyword_table.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

@@ -1,7 +1,11 @@
 #include "editor/line_formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/case_map.h"
@@ -15,62 +19,99 @@ namespace {
 // a position visits every word that matches there, so the best match is the
 // highest slot seen on the way: the same answer as trying all slots from the
 // top down, without the 768 comparisons per letter.
+//
+// The trie is built from the sorted words, so the children of a node lie
+// side by side, ordered by byte: a few thousand nodes of 8 bytes that stay
+// in the cache, and little to build when a program starts.
 class WordTrie {
  public:
   WordTrie() {
-    // The words use few distinct bytes; a small alphabet and 16-bit links keep
-    // the nodes compact (768 words of at most 40 bytes make fewer than 65536).
+    std::vector<std::pair<std::string, int>> words;
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
-      for (char c : KeywordAt(slot)) {
-        unsigned char key = LowerByte(static_cast<unsigned char>(c));
-        if (code_[key] == 0) code_[key] = static_cast<std::uint8_t>(++alphabet_size_);
-      }
+      const std::string_view word = KeywordAt(slot);
+      length_[slot] = static_cast<std::uint8_t>(word.size());
+      rem_[slot] = LowerText(word) == "rem";
+      if (word.empty()) continue;
+      words.emplace_back(LowerText(word), slot);
+      for (const char c : words.back().first) present_[static_cast<unsigned char>(c)] = true;
     }
-    width_ = alphabet_size_ + 1;
-    NewNode();
-    for (int slot = 0; slot < kKeywordSlots; ++slot) Add(KeywordAt(slot), slot);
+    std::sort(words.begin(), words.end());
+    for (int c = 0; c < 256; ++c) {
+      const unsigned char lower = LowerByte(static_cast<unsigned char>(c));
+      key_[c] = present_[lower] ? lower : 0;
+    }
+    nodes_.push_back({0, 0, 0, -1});
+    Build(words, 0, words.size(), 0, 0);
+    for (std::int32_t c = nodes_[0].first_child; c < nodes_[0].first_child + nodes_[0].child_count;
+         ++c) {
+      first_[nodes_[c].key] = c;
+    }
   }
 
   int LongestBestMatch(std::string_view line, size_t position) const {
     int best = -1;
-    std::int32_t node = 0;
-    for (size_t i = position; i < line.size(); ++i) {
-      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(line[i]))];
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + position;
+    const auto* end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
+    // The first byte picks its node directly; below it nodes have few children.
+    if (p >= end) return best;
+    std::int32_t node = first_[key_[*p]];
+    if (node == 0) return best;
+    best = nodes_[node].slot;
+    for (++p; p < end; ++p) {
+      const std::uint8_t key = key_[*p];
       if (key == 0) break;
-      const std::int32_t next = child_[node * width_ + key];
-      if (next == 0) break;
-      node = next;
-      if (slot_[node] > best) best = slot_[node];
+      const Node& parent = nodes_[node];
+      std::int32_t child = parent.first_child;
+      const std::int32_t last = child + parent.child_count;
+      while (child < last && nodes_[child].key < key) ++child;
+      if (child == last || nodes_[child].key != key) break;
+      node = child;
+      if (nodes_[node].slot > best) best = nodes_[node].slot;
     }
     return best;
   }
 
+  size_t length(int slot) const { return length_[slot]; }
+  bool rem(int slot) const { return rem_[slot]; }
+
  private:
-  std::uint16_t NewNode() {
-    child_.resize(child_.size() + width_, 0);
-    slot_.push_back(-1);
-    return static_cast<std::uint16_t>(slot_.size() - 1);
-  }
+  struct Node {
+    std::int32_t first_child;
+    std::uint8_t child_count;
+    std::uint8_t key;
+    std::int16_t slot;  // highest slot of the words ending here, or -1
+  };
 
-  void Add(std::string_view word, int slot) {
-    if (word.empty()) return;
-    std::int32_t node = 0;
-    for (char c : word) {
-      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(c))];
-      if (child_[node * width_ + key] == 0) {
-        const std::uint16_t fresh = NewNode();
-        child_[node * width_ + key] = fresh;
-      }
-      node = child_[node * width_ + key];
+  // Words [lo, hi) share their first `depth` bytes, the path to `node`.
+  void Build(const std::vector<std::pair<std::string, int>>& words, size_t lo, size_t hi,
+             size_t depth, std::int32_t node) {
+    // Sorted, so the words that end here come first.
+    while (lo < hi && words[lo].first.size() == depth) {
+      nodes_[node].slot = std::max<std::int16_t>(nodes_[node].slot, words[lo].second);
+      ++lo;
     }
-    if (slot > slot_[node]) slot_[node] = static_cast<std::int16_t>(slot);
+    const auto first_child = static_cast<std::int32_t>(nodes_.size());
+    std::vector<size_t> starts;
+    for (size_t i = lo; i < hi; ++i) {
+      if (i == lo || words[i].first[depth] != words[i - 1].first[depth]) {
+        starts.push_back(i);
+        nodes_.push_back({0, 0, static_cast<std::uint8_t>(words[i].first[depth]), -1});
+      }
+    }
+    nodes_[node].first_child = first_child;
+    nodes_[node].child_count = static_cast<std::uint8_t>(starts.size());
+    for (size_t g = 0; g < starts.size(); ++g) {
+      const size_t end = g + 1 < starts.size() ? starts[g + 1] : hi;
+      Build(words, starts[g], end, depth + 1, first_child + static_cast<std::int32_t>(g));
+    }
   }
 
-  std::array<std::uint8_t, 256> code_{};
-  int alphabet_size_ = 0;
-  int width_ = 0;
-  std::vector<std::uint16_t> child_;  // width_ entries a node; 0: no child
-  std::vector<std::int16_t> slot_;    // highest slot ending at the node, or -1
+  std::array<bool, 256> present_{};        // lower-cased bytes that occur in words
+  std::array<std::uint8_t, 256> key_{};    // a line's byte lower-cased, 0 if in no word
+  std::array<std::int32_t, 256> first_{};  // node of a word's first byte, by key
+  std::array<std::uint8_t, kKeywordSlots> length_{};
+  std::array<bool, kKeywordSlots> rem_{};
+  std::vector<Node> nodes_;
 };
 
 const WordTrie& Trie() {
@@ -114,12 +155,12 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
     if (CanStartWord(c) && prev < 0x41) {
       const int slot = trie.LongestBestMatch(line, p);
       if (slot >= 0) {
-        const size_t length = KeywordAt(slot).size();
+        const size_t length = trie.length(slot);
         spans.push_back(
             {SpanKind::kCommandWord, static_cast<int>(p), static_cast<int>(length), slot});
         p += length;
         // REM comments out the rest of the line: no word, no string after it.
-        if (KeywordAt(slot) == "REM") {
+        if (trie.rem(slot)) {
           if (p < line.size()) {
             spans.push_back(
                 {SpanKind::kComment, static_cast<int>(p), static_cast<int>(line.size() - p), -1});
@@ -148,20 +189,49 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
   }
 }
 
-std::string FormatLineText(std::string_view line) {
-  thread_local std::vector<LineSpan> spans;
-  ScanLine(line, spans);
-  std::string out(line);
-  for (const LineSpan& span : spans) {
-    if (span.kind == SpanKind::kCommandWord) {
-      // A match covers exactly the word's letters in some case; the word
-      // itself is upper case, so copying it is upper-casing the line.
-      out.replace(span.start, span.length, KeywordAt(span.slot));
-    } else if (span.kind == SpanKind::kComment) {
-      for (int i = span.start; i < span.start + span.length; ++i)
-        out[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(out[i])));
+void FormatLineInto(std::string_view line, char* out) {
+  const WordTrie& trie = Trie();
+  const auto* in = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  std::memcpy(out, in, n);
+  size_t p = 0;
+  while (p < n) {
+    const unsigned char c = in[p];
+    if (c == '"') {
+      // Nothing inside a string is matched: on to its closing quote.
+      const void* close = std::memchr(in + p + 1, '"', n - p - 1);
+      if (close == nullptr) return;
+      p = static_cast<size_t>(static_cast<const unsigned char*>(close) - in) + 1;
+      continue;
     }
+    if (c >= 0x41) {
+      if (c <= 0x7A && (p == 0 || in[p - 1] < 0x41)) {
+        const int slot = trie.LongestBestMatch(line, p);
+        if (slot >= 0) {
+          // The words are upper case: copying one upper-cases the letters.
+          const size_t length = trie.length(slot);
+          std::memcpy(out + p, KeywordAt(slot).data(), length);
+          p += length;
+          if (trie.rem(slot)) {
+            for (; p < n; ++p) out[p] = static_cast<char>(LowerByte(in[p]));
+            return;
+          }
+          continue;
+        }
+      }
+      // After a code from 0x41 up no word begins, and none of those codes
+      // is a quote: the rest of the run is copied as it is.
+      for (++p; p < n && in[p] >= 0x41; ++p) {
+      }
+      continue;
+    }
+    ++p;
   }
+}
+
+std::string FormatLineText(std::string_view line) {
+  std::string out(line.size(), '\0');
+  FormatLineInto(line, out.data());
   return out;
 }
 

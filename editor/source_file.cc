@@ -1,11 +1,11 @@
 #include "editor/source_file.h"
 
-#include "workspace/file_names.h"
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "workspace/file_names.h"
 
 namespace zorbic {
 namespace {
