@@ -19,6 +19,9 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
  public:
   // Characters the control holds at most; typing and pasting stop there.
   static constexpr int kCapacity = 524288;
+  // Lines longer than this take long enough to lay out that the control
+  // keeps every line's layout (see KeepLayouts).
+  static constexpr long kLongLine = 2000;
 
   explicit EditorControl(QWidget* parent = nullptr);
   ~EditorControl() override;
@@ -64,7 +67,6 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // Whether the control keeps the layout of every line, not only of those
   // in view: for texts with a line of more than kLongLine characters.
   void KeepLayouts(bool all);
-  static constexpr long kLongLine = 2000;
 
   // Clipboard and keyboard meet the 8-bit text through the Windows-1252
   // table, so typed or pasted characters of 0x80-0x9F arrive as their byte.

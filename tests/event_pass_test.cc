@@ -2,8 +2,8 @@
 // bar, the line the caret left formatted once, the quit path.
 #include "app/event_pass.h"
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

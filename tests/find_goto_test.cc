@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

@@ -2,8 +2,8 @@
 // undo step, Format all walks every line.
 #include "editor/formatter.h"
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

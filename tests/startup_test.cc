@@ -1,9 +1,9 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
-#include "workspace/command_id.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

@@ -34,6 +34,31 @@ TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
   EXPECT_EQ(out, "WAIT KEY\r\nIF\r\n");
 }
 
+// The tool reads line ends as the editor's loader does and writes each line
+// with CR LF, in one pass of its own: the same bytes as a load and a save.
+TEST(ZorbicFormatTest, LineEndsAsTheEditorReadsThem) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", "\r\n"},
+      {"print", "PRINT\r\n"},
+      {"a\r\n", "a\r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},  // LF CR is two line ends
+      {"a\r\r\nb\r", "a\r\n\r\nb\r\n"},
+      {std::string("if\0\0end", 8), "IF\r\n\r\nEND\r\n"},
+      {"\n", "\r\n"},
+      {"rem A \"B\"\nprint \"C", "REM a \"b\"\r\nPRINT \"C\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    WriteAll(dir.File("in"), c.in);
+    std::string out;
+    EXPECT_EQ(RunCommand(Tool() + " < '" + dir.File("in") + "'", &out), 0);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
 TEST(ZorbicFormatTest, CheckWritesNothingAndTellsWhetherInputWouldChange) {
   TempDir dir;
   const std::string done = dir.File("done.zra"), todo = dir.File("todo.zra");
