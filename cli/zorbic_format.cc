@@ -1,8 +1,11 @@
 // zorbic-format: the editor's keyword case formatter for scripts and save
 // hooks. A file comes out exactly as the editor writes it after opening it,
 // Format all and Save.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,11 +56,23 @@ std::string FormatSource(const std::string& bytes) {
   return out;
 }
 
+// Straight into the string, which is sized once when the input is a file.
 bool ReadStdin(std::string* bytes) {
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes->append(buffer, n);
-  return !std::ferror(stdin);
+  struct stat st;
+  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes->reserve(static_cast<size_t>(st.st_size) + 1);
+  }
+  for (;;) {
+    const size_t used = bytes->size();
+    bytes->resize(std::max(bytes->capacity(), used + 65536));
+    const ssize_t n = ::read(STDIN_FILENO, bytes->data() + used, bytes->size() - used);
+    if (n < 0 && errno == EINTR) {
+      bytes->resize(used);
+      continue;
+    }
+    bytes->resize(used + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (n <= 0) return n == 0;
+  }
 }
 
 }  // namespace

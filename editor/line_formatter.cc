@@ -21,30 +21,46 @@ namespace {
 // top down, without the 768 comparisons per letter.
 //
 // The trie is built from the sorted words, so the children of a node lie
-// side by side, ordered by byte: a few thousand nodes of 8 bytes that stay
-// in the cache, and little to build when a program starts.
+// side by side: a few thousand nodes of 8 bytes, little to build when a
+// program starts. Bytes are looked up by a small code; the nodes with more
+// than two children also get a row indexed by code, so that no step of a
+// walk searches.
 class WordTrie {
  public:
   WordTrie() {
     std::vector<std::pair<std::string, int>> words;
+    words.reserve(kKeywordSlots);
+    std::array<bool, 256> present{};  // lower-cased bytes that occur in words
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
       const std::string_view word = KeywordAt(slot);
       length_[slot] = static_cast<std::uint8_t>(word.size());
-      rem_[slot] = LowerText(word) == "rem";
       if (word.empty()) continue;
       words.emplace_back(LowerText(word), slot);
-      for (const char c : words.back().first) present_[static_cast<unsigned char>(c)] = true;
+      rem_[slot] = words.back().first == "rem";
+      for (const char c : words.back().first) present[static_cast<unsigned char>(c)] = true;
     }
     std::sort(words.begin(), words.end());
+    std::array<std::uint8_t, 256> code_of_lower{};
     for (int c = 0; c < 256; ++c) {
-      const unsigned char lower = LowerByte(static_cast<unsigned char>(c));
-      key_[c] = present_[lower] ? lower : 0;
+      if (present[c]) code_of_lower[c] = static_cast<std::uint8_t>(++width_);
     }
-    nodes_.push_back({0, 0, 0, -1});
+    ++width_;  // code 0: a byte that is in no word
+    for (int c = 0; c < 256; ++c)
+      code_[c] = code_of_lower[LowerByte(static_cast<unsigned char>(c))];
+    // At most one node for each character of the words, and the root.
+    size_t characters = 1;
+    for (const auto& word : words) characters += word.first.size();
+    nodes_.reserve(characters);
+    nodes_.push_back({0, 0, 0, -1, -1});
     Build(words, 0, words.size(), 0, 0);
-    for (std::int32_t c = nodes_[0].first_child; c < nodes_[0].first_child + nodes_[0].child_count;
-         ++c) {
-      first_[nodes_[c].key] = c;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
+      Node& node = nodes_[i];
+      if (node.child_count <= 2) continue;
+      node.row = static_cast<std::int32_t>(rows_.size() / width_);
+      rows_.resize(rows_.size() + width_, 0);
+      for (std::int32_t c = node.first_child; c < node.first_child + node.child_count; ++c) {
+        rows_[node.row * width_ + nodes_[c].code] = c;
+      }
     }
   }
 
@@ -52,20 +68,21 @@ class WordTrie {
     int best = -1;
     const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + position;
     const auto* end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
-    // The first byte picks its node directly; below it nodes have few children.
-    if (p >= end) return best;
-    std::int32_t node = first_[key_[*p]];
-    if (node == 0) return best;
-    best = nodes_[node].slot;
-    for (++p; p < end; ++p) {
-      const std::uint8_t key = key_[*p];
-      if (key == 0) break;
+    std::int32_t node = 0;
+    for (; p < end; ++p) {
+      const std::uint8_t code = code_[*p];
+      if (code == 0) break;
       const Node& parent = nodes_[node];
-      std::int32_t child = parent.first_child;
-      const std::int32_t last = child + parent.child_count;
-      while (child < last && nodes_[child].key < key) ++child;
-      if (child == last || nodes_[child].key != key) break;
-      node = child;
+      std::int32_t next = 0;
+      if (parent.row >= 0) {
+        next = rows_[parent.row * width_ + code];
+      } else if (parent.child_count > 0 && nodes_[parent.first_child].code == code) {
+        next = parent.first_child;
+      } else if (parent.child_count > 1 && nodes_[parent.first_child + 1].code == code) {
+        next = parent.first_child + 1;
+      }
+      if (next == 0) break;
+      node = next;
       if (nodes_[node].slot > best) best = nodes_[node].slot;
     }
     return best;
@@ -78,8 +95,9 @@ class WordTrie {
   struct Node {
     std::int32_t first_child;
     std::uint8_t child_count;
-    std::uint8_t key;
+    std::uint8_t code;
     std::int16_t slot;  // highest slot of the words ending here, or -1
+    std::int32_t row;   // row of children by code, or -1
   };
 
   // Words [lo, hi) share their first `depth` bytes, the path to `node`.
@@ -90,28 +108,31 @@ class WordTrie {
       nodes_[node].slot = std::max<std::int16_t>(nodes_[node].slot, words[lo].second);
       ++lo;
     }
+    // One child for each run of words with the same next byte.
     const auto first_child = static_cast<std::int32_t>(nodes_.size());
-    std::vector<size_t> starts;
+    const auto byte_at = [&](size_t i) { return words[i].first[depth]; };
     for (size_t i = lo; i < hi; ++i) {
-      if (i == lo || words[i].first[depth] != words[i - 1].first[depth]) {
-        starts.push_back(i);
-        nodes_.push_back({0, 0, static_cast<std::uint8_t>(words[i].first[depth]), -1});
+      if (i == lo || byte_at(i) != byte_at(i - 1)) {
+        nodes_.push_back({0, 0, code_[static_cast<unsigned char>(byte_at(i))], -1, -1});
       }
     }
     nodes_[node].first_child = first_child;
-    nodes_[node].child_count = static_cast<std::uint8_t>(starts.size());
-    for (size_t g = 0; g < starts.size(); ++g) {
-      const size_t end = g + 1 < starts.size() ? starts[g + 1] : hi;
-      Build(words, starts[g], end, depth + 1, first_child + static_cast<std::int32_t>(g));
+    nodes_[node].child_count = static_cast<std::uint8_t>(nodes_.size() - first_child);
+    std::int32_t child = first_child;
+    for (size_t start = lo; start < hi; ++child) {
+      size_t end = start + 1;
+      while (end < hi && byte_at(end) == byte_at(start)) ++end;
+      Build(words, start, end, depth + 1, child);
+      start = end;
     }
   }
 
-  std::array<bool, 256> present_{};        // lower-cased bytes that occur in words
-  std::array<std::uint8_t, 256> key_{};    // a line's byte lower-cased, 0 if in no word
-  std::array<std::int32_t, 256> first_{};  // node of a word's first byte, by key
+  std::array<std::uint8_t, 256> code_{};  // a line's byte, case folded; 0 if in no word
+  std::int32_t width_ = 0;                // codes, 0 included
   std::array<std::uint8_t, kKeywordSlots> length_{};
   std::array<bool, kKeywordSlots> rem_{};
   std::vector<Node> nodes_;
+  std::vector<std::int32_t> rows_;  // width_ entries a row; 0: no child
 };
 
 const WordTrie& Trie() {
