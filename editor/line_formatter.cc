@@ -169,7 +169,8 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
       continue;
     }
     if (in_string) {
-      ++p;
+      const size_t close = line.find('"', p);
+      p = close == std::string_view::npos ? line.size() : close;
       continue;
     }
     const unsigned char prev = p == 0 ? 0 : at(p - 1);
@@ -190,6 +191,12 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
         }
         continue;
       }
+    }
+    // After a code from 0x41 up no word, number or string begins.
+    if (c >= 0x41) {
+      for (++p; p < line.size() && at(p) >= 0x41; ++p) {
+      }
+      continue;
     }
     // A number stands on its own: not inside a name such as x1 or a$2.
     const bool in_name =

@@ -61,18 +61,23 @@ void ZorbicLexer::styleText(int start, int end) {
   const long from = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first_line);
   const long to = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last_line + 1);
   if (to <= from) return;
-  // The styles of all the lines asked for go to the control in one message:
-  // each styling message makes the control look over its cached layouts.
+  // One look at the text and one styling message for all the lines asked
+  // for: a message per line costs more than scanning the line, and each
+  // styling message makes the control look over its cached layouts.
+  const char* text = reinterpret_cast<const char*>(
+      control->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+  if (text == nullptr) return;
   std::string styles(static_cast<size_t>(to - from), static_cast<char>(kDefault));
   std::vector<LineSpan> spans;
-  for (long line = first_line; line <= last_line; ++line) {
-    const long line_start = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long length =
-        control->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line) - line_start;
-    const char* text = reinterpret_cast<const char*>(
-        control->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, line_start, length));
-    ScanLine(std::string_view(text != nullptr ? text : "", text != nullptr ? length : 0), spans);
-    char* line_styles = styles.data() + (line_start - from);
+  const std::string_view range(text, static_cast<size_t>(to - from));
+  for (size_t line_start = 0; line_start < range.size();) {
+    // The control's only line break is CR; an LF would break a line too.
+    size_t line_end = line_start;
+    while (line_end < range.size() && range[line_end] != '\r' && range[line_end] != '\n') {
+      ++line_end;
+    }
+    ScanLine(range.substr(line_start, line_end - line_start), spans);
+    char* line_styles = styles.data() + line_start;
     for (const LineSpan& span : spans) {
       const int style = span.kind == SpanKind::kCommandWord ? kCommandWord
                         : span.kind == SpanKind::kString    ? kString
@@ -80,6 +85,7 @@ void ZorbicLexer::styleText(int start, int end) {
                                                             : kNumber;
       std::fill_n(line_styles + span.start, span.length, static_cast<char>(style));
     }
+    line_start = line_end + 1;
   }
   startStyling(from);
   control->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX,
