@@ -56,22 +56,75 @@ std::string FormatSource(const std::string& bytes) {
   return out;
 }
 
-// Straight into the string, which is sized once when the input is a file.
-bool ReadStdin(std::string* bytes) {
-  struct stat st;
-  if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes->reserve(static_cast<size_t>(st.st_size) + 1);
-  }
-  for (;;) {
-    const size_t used = bytes->size();
-    bytes->resize(std::max(bytes->capacity(), used + 65536));
-    const ssize_t n = ::read(STDIN_FILENO, bytes->data() + used, bytes->size() - used);
-    if (n < 0 && errno == EINTR) {
-      bytes->resize(used);
-      continue;
+// Standard input to standard output (none for --check) a block at a time,
+// with the same lines and bytes as FormatSource: the memory touched stays a
+// few blocks, whatever the size of the input. Sets *changed when the output
+// differs from the input. False on a read or write error, errno telling.
+bool FormatStream(std::FILE* out, bool* changed) {
+  std::vector<char> in(1 << 16);
+  std::vector<char> formatted(1 << 16);
+  size_t have = 0, used = 0;
+  bool eof = false, any_line = false;
+  const auto flush = [&] {
+    if (out != nullptr && used > 0 && std::fwrite(formatted.data(), 1, used, out) != used) {
+      return false;
     }
-    bytes->resize(used + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-    if (n <= 0) return n == 0;
+    used = 0;
+    return true;
+  };
+  const auto emit = [&](const char* line, size_t length) {
+    if (formatted.size() - used < length + 2) {
+      if (!flush()) return false;
+      if (formatted.size() < length + 2) formatted.resize(length + 2);
+    }
+    zorbic::FormatLineInto(std::string_view(line, length), formatted.data() + used);
+    if (std::memcmp(line, formatted.data() + used, length) != 0) *changed = true;
+    used += length;
+    formatted[used++] = '\r';
+    formatted[used++] = '\n';
+    return true;
+  };
+  for (;;) {
+    size_t pos = 0;
+    for (;;) {
+      size_t end = pos;
+      while (end < have) {
+        const unsigned char c = static_cast<unsigned char>(in[end]);
+        if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
+        ++end;
+      }
+      if (end == have) {
+        if (!eof) break;  // the line goes on in the next block
+        // The last line has no line end of its own; an empty input is one
+        // empty line.
+        if (pos < have || !any_line) {
+          *changed = true;
+          if (!emit(in.data() + pos, have - pos)) return false;
+        }
+        return flush() && (out == nullptr || std::fflush(out) == 0);
+      }
+      // A CR at the end of the block may be the start of a CR LF.
+      if (in[end] == '\r' && end + 1 == have && !eof) break;
+      if (!emit(in.data() + pos, end - pos)) return false;
+      any_line = true;
+      // CR LF is one line end; LF CR is two. Any other end becomes CR LF.
+      if (in[end] == '\r' && end + 1 < have && in[end + 1] == '\n') {
+        pos = end + 2;
+      } else {
+        *changed = true;
+        pos = end + 1;
+      }
+    }
+    std::memmove(in.data(), in.data() + pos, have - pos);
+    have -= pos;
+    if (have == in.size()) in.resize(2 * in.size());  // one line longer than a block
+    const ssize_t n = ::read(STDIN_FILENO, in.data() + have, in.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) eof = true;
+    have += static_cast<size_t>(n);
   }
 }
 
@@ -106,30 +159,26 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     std::string bytes, error;
     if (file == "-") {
-      if (!ReadStdin(&bytes)) {
-        std::fprintf(stderr, "zorbic-format: standard input: %s\n", std::strerror(errno));
+      bool changed = false;
+      if (!FormatStream(check ? nullptr : stdout, &changed)) {
+        std::fprintf(stderr, "zorbic-format: standard %s: %s\n",
+                     std::ferror(stdout) ? "output" : "input", std::strerror(errno));
         failed = true;
-        continue;
       }
-    } else {
-      const zorbic::ReadStatus status = zorbic::ReadFileBytes(file, &bytes, &error);
-      if (status != zorbic::ReadStatus::kOk) {
-        std::fprintf(stderr, "zorbic-format: %s: %s\n", file.c_str(),
-                     status == zorbic::ReadStatus::kMissing ? "No such file" : error.c_str());
-        failed = true;
-        continue;
-      }
+      if (changed) would_change = true;
+      continue;
+    }
+    const zorbic::ReadStatus status = zorbic::ReadFileBytes(file, &bytes, &error);
+    if (status != zorbic::ReadStatus::kOk) {
+      std::fprintf(stderr, "zorbic-format: %s: %s\n", file.c_str(),
+                   status == zorbic::ReadStatus::kMissing ? "No such file" : error.c_str());
+      failed = true;
+      continue;
     }
     const std::string formatted = FormatSource(bytes);
     if (formatted != bytes) would_change = true;
     if (check) continue;
-    if (file == "-") {
-      if (std::fwrite(formatted.data(), 1, formatted.size(), stdout) != formatted.size() ||
-          std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "zorbic-format: standard output: %s\n", std::strerror(errno));
-        failed = true;
-      }
-    } else if (formatted != bytes && !zorbic::WriteFileAtomic(file, formatted, &error)) {
+    if (formatted != bytes && !zorbic::WriteFileAtomic(file, formatted, &error)) {
       std::fprintf(stderr, "zorbic-format: %s: %s\n", file.c_str(), error.c_str());
       failed = true;
     }
