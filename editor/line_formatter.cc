@@ -51,8 +51,9 @@ class WordTrie {
     size_t characters = 1;
     for (const auto& word : words) characters += word.first.size();
     nodes_.reserve(characters);
-    nodes_.push_back({0, 0, 0, -1, -1});
+    nodes_.push_back({0, 0, 0, -1, -1, -1});
     Build(words, 0, words.size(), 0, 0);
+    FillBestBelow(0);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
       Node& node = nodes_[i];
       if (node.child_count <= 2) continue;
@@ -84,6 +85,8 @@ class WordTrie {
       if (next == 0) break;
       node = next;
       if (nodes_[node].slot > best) best = nodes_[node].slot;
+      // No word further along can beat the best one found.
+      if (best >= nodes_[node].best_below) break;
     }
     return best;
   }
@@ -96,9 +99,19 @@ class WordTrie {
     std::int32_t first_child;
     std::uint8_t child_count;
     std::uint8_t code;
-    std::int16_t slot;  // highest slot of the words ending here, or -1
-    std::int32_t row;   // row of children by code, or -1
+    std::int16_t slot;        // highest slot of the words ending here, or -1
+    std::int32_t row;         // row of children by code, or -1
+    std::int16_t best_below;  // highest slot here and further down
   };
+
+  std::int16_t FillBestBelow(std::int32_t node) {
+    std::int16_t best = nodes_[node].slot;
+    for (std::int32_t c = nodes_[node].first_child;
+         c < nodes_[node].first_child + nodes_[node].child_count; ++c) {
+      best = std::max(best, FillBestBelow(c));
+    }
+    return nodes_[node].best_below = best;
+  }
 
   // Words [lo, hi) share their first `depth` bytes, the path to `node`.
   void Build(const std::vector<std::pair<std::string, int>>& words, size_t lo, size_t hi,
@@ -113,7 +126,7 @@ class WordTrie {
     const auto byte_at = [&](size_t i) { return words[i].first[depth]; };
     for (size_t i = lo; i < hi; ++i) {
       if (i == lo || byte_at(i) != byte_at(i - 1)) {
-        nodes_.push_back({0, 0, code_[static_cast<unsigned char>(byte_at(i))], -1, -1});
+        nodes_.push_back({0, 0, code_[static_cast<unsigned char>(byte_at(i))], -1, -1, -1});
       }
     }
     nodes_[node].first_child = first_child;
