@@ -160,6 +160,9 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // The horizontal scroll range follows the longest line shown so far.
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   KeepLayouts(false);
+  // Text above the lines in view is coloured when the control is idle, so
+  // a big file shows at once and its colours follow.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_TOVISIBLE));
   for (int margin = 0; margin < 3; ++margin) setMarginWidth(margin, 0);
 
   setPaper(kPaper);

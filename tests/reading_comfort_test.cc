@@ -112,6 +112,24 @@ TEST_F(ReadingComfortTest, LineNumbersInAMarginThatGrows) {
   EXPECT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L), two_digits);
 }
 
+// A big text is shown before all of it is coloured; the colours reach the
+// lines in view once the control has been idle.
+TEST_F(ReadingComfortTest, ColoursReachTheEndOfABigTextWhenIdle) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) text += "x=1 : print \"a\"\r";
+  SetText(text + "wait key", 12000);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  const long last = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 12000L);
+  for (int i = 0; i < 100 && editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last) !=
+                                 ZorbicLexer::kCommandWord;
+       ++i) {
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last),
+            ZorbicLexer::kCommandWord);
+}
+
 // Colours and the case formatter agree on every line, however the styling
 // is asked for: a whole text at once and a line edited afterwards.
 TEST_F(ReadingComfortTest, ALineEditedAfterTheTextWasColouredIsColouredAnew) {
