@@ -54,6 +54,16 @@ class WordTrie {
     nodes_.push_back({0, 0, 0, -1, -1, -1});
     Build(words, 0, words.size(), 0, 0);
     FillBestBelow(0);
+    first_.assign(width_, 0);
+    pairs_.assign(width_ * width_, 0);
+    const Node& root = nodes_[0];
+    for (std::int32_t a = root.first_child; a < root.first_child + root.child_count; ++a) {
+      first_[nodes_[a].code] = a;
+      for (std::int32_t b = nodes_[a].first_child;
+           b < nodes_[a].first_child + nodes_[a].child_count; ++b) {
+        pairs_[nodes_[a].code * width_ + nodes_[b].code] = b;
+      }
+    }
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
       Node& node = nodes_[i];
       if (node.child_count <= 2) continue;
@@ -69,8 +79,18 @@ class WordTrie {
     int best = -1;
     const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + position;
     const auto* end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
-    std::int32_t node = 0;
-    for (; p < end; ++p) {
+    // The first two bytes pick their node from a table; most walks end there.
+    if (p >= end) return best;
+    const std::uint8_t first = code_[*p];
+    std::int32_t node = first_[first];
+    if (node == 0) return best;
+    best = nodes_[node].slot;
+    if (++p == end || best >= nodes_[node].best_below) return best;
+    const std::uint8_t second = code_[*p];
+    if (second == 0 || (node = pairs_[first * width_ + second]) == 0) return best;
+    if (nodes_[node].slot > best) best = nodes_[node].slot;
+    if (best >= nodes_[node].best_below) return best;
+    for (++p; p < end; ++p) {
       const std::uint8_t code = code_[*p];
       if (code == 0) break;
       const Node& parent = nodes_[node];
@@ -145,7 +165,9 @@ class WordTrie {
   std::array<std::uint8_t, kKeywordSlots> length_{};
   std::array<bool, kKeywordSlots> rem_{};
   std::vector<Node> nodes_;
-  std::vector<std::int32_t> rows_;  // width_ entries a row; 0: no child
+  std::vector<std::int32_t> rows_;   // width_ entries a row; 0: no child
+  std::vector<std::int32_t> first_;  // node of a one-byte path, by code
+  std::vector<std::int32_t> pairs_;  // node of a two-byte path, by both codes
 };
 
 const WordTrie& Trie() {
