@@ -28,18 +28,27 @@ namespace {
 class WordTrie {
  public:
   WordTrie() {
-    std::vector<std::pair<std::string, int>> words;
+    // The words as they stand, ordered by their lower-cased bytes: no copies.
+    std::vector<std::pair<std::string_view, int>> words;
     words.reserve(kKeywordSlots);
     std::array<bool, 256> present{};  // lower-cased bytes that occur in words
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
       const std::string_view word = KeywordAt(slot);
       length_[slot] = static_cast<std::uint8_t>(word.size());
       if (word.empty()) continue;
-      words.emplace_back(LowerText(word), slot);
-      rem_[slot] = words.back().first == "rem";
-      for (const char c : words.back().first) present[static_cast<unsigned char>(c)] = true;
+      words.emplace_back(word, slot);
+      rem_[slot] = word.size() == 3 && Lower(word[0]) == 'r' && Lower(word[1]) == 'e' &&
+                   Lower(word[2]) == 'm';
+      for (const char c : word) present[Lower(c)] = true;
     }
-    std::sort(words.begin(), words.end());
+    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+      const size_t common = std::min(a.first.size(), b.first.size());
+      for (size_t i = 0; i < common; ++i) {
+        if (Lower(a.first[i]) != Lower(b.first[i])) return Lower(a.first[i]) < Lower(b.first[i]);
+      }
+      return a.first.size() != b.first.size() ? a.first.size() < b.first.size()
+                                              : a.second < b.second;
+    });
     std::array<std::uint8_t, 256> code_of_lower{};
     for (int c = 0; c < 256; ++c) {
       if (present[c]) code_of_lower[c] = static_cast<std::uint8_t>(++width_);
@@ -134,7 +143,9 @@ class WordTrie {
   }
 
   // Words [lo, hi) share their first `depth` bytes, the path to `node`.
-  void Build(const std::vector<std::pair<std::string, int>>& words, size_t lo, size_t hi,
+  static unsigned char Lower(char c) { return LowerByte(static_cast<unsigned char>(c)); }
+
+  void Build(const std::vector<std::pair<std::string_view, int>>& words, size_t lo, size_t hi,
              size_t depth, std::int32_t node) {
     // Sorted, so the words that end here come first.
     while (lo < hi && words[lo].first.size() == depth) {
@@ -143,10 +154,10 @@ class WordTrie {
     }
     // One child for each run of words with the same next byte.
     const auto first_child = static_cast<std::int32_t>(nodes_.size());
-    const auto byte_at = [&](size_t i) { return words[i].first[depth]; };
+    const auto byte_at = [&](size_t i) { return Lower(words[i].first[depth]); };
     for (size_t i = lo; i < hi; ++i) {
       if (i == lo || byte_at(i) != byte_at(i - 1)) {
-        nodes_.push_back({0, 0, code_[static_cast<unsigned char>(byte_at(i))], -1, -1, -1});
+        nodes_.push_back({0, 0, code_[byte_at(i)], -1, -1, -1});
       }
     }
     nodes_[node].first_child = first_child;
