@@ -35,6 +35,7 @@ class WordTrie {
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
       const std::string_view word = KeywordAt(slot);
       length_[slot] = static_cast<std::uint8_t>(word.size());
+      text_[slot] = word.data();
       if (word.empty()) continue;
       words.emplace_back(word, slot);
       rem_[slot] = word.size() == 3 && Lower(word[0]) == 'r' && Lower(word[1]) == 'e' &&
@@ -121,6 +122,7 @@ class WordTrie {
   }
 
   size_t length(int slot) const { return length_[slot]; }
+  const char* text(int slot) const { return text_[slot]; }
   bool rem(int slot) const { return rem_[slot]; }
 
  private:
@@ -174,6 +176,7 @@ class WordTrie {
   std::array<std::uint8_t, 256> code_{};  // a line's byte, case folded; 0 if in no word
   std::int32_t width_ = 0;                // codes, 0 included
   std::array<std::uint8_t, kKeywordSlots> length_{};
+  std::array<const char*, kKeywordSlots> text_{};
   std::array<bool, kKeywordSlots> rem_{};
   std::vector<Node> nodes_;
   std::vector<std::int32_t> rows_;   // width_ entries a row; 0: no child
@@ -270,6 +273,11 @@ void FormatLineInto(std::string_view line, char* out) {
   std::memcpy(out, in, n);
   size_t p = 0;
   while (p < n) {
+    // Codes below 0x41 other than the quote neither begin a word nor change
+    // a flag.
+    while (in[p] < 0x41 && in[p] != '"') {
+      if (++p == n) return;
+    }
     const unsigned char c = in[p];
     if (c == '"') {
       // Nothing inside a string is matched: on to its closing quote.
@@ -278,28 +286,25 @@ void FormatLineInto(std::string_view line, char* out) {
       p = static_cast<size_t>(static_cast<const unsigned char*>(close) - in) + 1;
       continue;
     }
-    if (c >= 0x41) {
-      if (c <= 0x7A && (p == 0 || in[p - 1] < 0x41)) {
-        const int slot = trie.LongestBestMatch(line, p);
-        if (slot >= 0) {
-          // The words are upper case: copying one upper-cases the letters.
-          const size_t length = trie.length(slot);
-          std::memcpy(out + p, KeywordAt(slot).data(), length);
-          p += length;
-          if (trie.rem(slot)) {
-            for (; p < n; ++p) out[p] = static_cast<char>(LowerByte(in[p]));
-            return;
-          }
-          continue;
+    // Here c is from 0x41 up.
+    if (c <= 0x7A && (p == 0 || in[p - 1] < 0x41)) {
+      const int slot = trie.LongestBestMatch(line, p);
+      if (slot >= 0) {
+        // The words are upper case: copying one upper-cases the letters.
+        const size_t length = trie.length(slot);
+        std::memcpy(out + p, trie.text(slot), length);
+        p += length;
+        if (trie.rem(slot)) {
+          for (; p < n; ++p) out[p] = static_cast<char>(LowerByte(in[p]));
+          return;
         }
+        continue;
       }
-      // After a code from 0x41 up no word begins, and none of those codes
-      // is a quote: the rest of the run is copied as it is.
-      for (++p; p < n && in[p] >= 0x41; ++p) {
-      }
-      continue;
     }
-    ++p;
+    // After a code from 0x41 up no word begins, and none of those codes is
+    // a quote: the rest of the run is copied as it is.
+    for (++p; p < n && in[p] >= 0x41; ++p) {
+    }
   }
 }
 
