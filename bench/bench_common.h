@@ -3,6 +3,9 @@
 #ifndef ZORBIC_BENCH_BENCH_COMMON_H_
 #define ZORBIC_BENCH_BENCH_COMMON_H_
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +35,17 @@ struct Editor {
   test::ScriptedPlatform platform;
   std::unique_ptr<EditorSession> session;
 };
+
+// Runs a benchmark kRuns times and reports the quickest run as
+// NAME/repeats:N_min (with manual time: NAME/repeats:N/manual_time_min):
+// other work on the machine can only slow a run down. Use: ->Apply(QuickestOf<3>).
+template <int kRuns>
+void QuickestOf(benchmark::internal::Benchmark* b) {
+  b->Repetitions(kRuns)
+      ->ComputeStatistics(
+          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true);
+}
 
 double ProcessCpuSeconds();
 double ThreadCpuSeconds();

@@ -52,7 +52,7 @@ void BM_FormatAll(benchmark::State& state) {
     Settle();
   }
 }
-BENCHMARK(BM_FormatAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatAll)->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
 
 // For scale: the whole text put in at once.
 void BM_WholeTextInsert(benchmark::State& state) {
@@ -63,12 +63,18 @@ void BM_WholeTextInsert(benchmark::State& state) {
 BENCHMARK(BM_WholeTextInsert)->Unit(benchmark::kMillisecond);
 
 // A key typed at the end of the text and the key that takes it back, each
-// with the pass that follows it and the repaint; in an empty text (0) and
-// at the end of the 512 KiB one (1). Per key: half the time.
+// with the pass that follows it and the repaint; in an empty text (0), at
+// the end of the 512 KiB one (1), and at the end of its last 30 lines (2),
+// which shows the same lines in the window. Per key: half the time.
 void BM_TypedKey(benchmark::State& state) {
   Editor editor;
   EditorControl& control = ShownEditor(editor);
-  control.ResetText(state.range(0) == 0 ? std::string() : SourceText());
+  std::string text;
+  if (state.range(0) == 1) text = SourceText();
+  if (state.range(0) == 2) {
+    for (int i = kLines - 30; i < kLines; ++i) text += SourceLines()[i] + "\r";
+  }
+  control.ResetText(text);
   Settle();
   for (auto _ : state) {
     QTest::keyClick(&control, Qt::Key_A);
@@ -76,10 +82,16 @@ void BM_TypedKey(benchmark::State& state) {
     QTest::keyClick(&control, Qt::Key_Backspace);
     Settle();
   }
-  if (control.TextLength() != (state.range(0) == 0 ? 0 : static_cast<int>(SourceText().size())))
+  if (control.TextLength() != static_cast<int>(text.size()))
     state.SkipWithError("the keys did not reach the text");
 }
-BENCHMARK(BM_TypedKey)->Arg(0)->Arg(1)->ArgNames({"big"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedKey)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"big"})
+    ->Apply(QuickestOf<3>)
+    ->Unit(benchmark::kMicrosecond);
 
 // Twenty short lines, one of 100,000 characters of code, twenty more; the
 // window shows all of them but a part of the long one.
@@ -125,8 +137,14 @@ void CaretMoves(benchmark::State& state, bool onto) {
 }
 void BM_CaretOntoLongLine(benchmark::State& state) { CaretMoves(state, true); }
 void BM_CaretOffLongLine(benchmark::State& state) { CaretMoves(state, false); }
-BENCHMARK(BM_CaretOntoLongLine)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaretOffLongLine)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretOntoLongLine)
+    ->UseManualTime()
+    ->Apply(QuickestOf<3>)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretOffLongLine)
+    ->UseManualTime()
+    ->Apply(QuickestOf<3>)
+    ->Unit(benchmark::kMillisecond);
 
 // Find with the only hit on the last line reads each line once: the time
 // grows with the text, linearly.
@@ -182,28 +200,37 @@ BENCHMARK(BM_StyleWholeText)->Unit(benchmark::kMillisecond);
 
 void CheckEditorGoals(const Figures& f, Goals& goals) {
   char text[200];
-  if (f.Has("BM_TypedKey/big:0") && f.Has("BM_TypedKey/big:1")) {
-    const double empty = f.cpu.at("BM_TypedKey/big:0") / 2, big = f.cpu.at("BM_TypedKey/big:1") / 2;
+  const std::string empty_key = "BM_TypedKey/big:0/repeats:3_min";
+  const std::string big_key = "BM_TypedKey/big:1/repeats:3_min";
+  if (f.Has(empty_key) && f.Has(big_key)) {
+    const double empty = f.cpu.at(empty_key) / 2, big = f.cpu.at(big_key) / 2;
     std::snprintf(text, sizeof text,
                   "a typed key: %.0f us of CPU at the end of 512 KiB, %.0f us in an empty text: "
                   "%.2f times (goal: at most 1.5)",
                   big, empty, big / empty);
     goals.Report(big / empty <= 1.5, text);
+    const std::string same_view = "BM_TypedKey/big:2/repeats:3_min";
+    if (f.Has(same_view)) {
+      std::snprintf(text, sizeof text, "the same key at the end of a 30-line text: %.0f us",
+                    f.cpu.at(same_view) / 2);
+      goals.Note(text);
+    }
   }
   for (const char* way : {"Onto", "Off"}) {
-    const std::string name = std::string("BM_Caret") + way + "LongLine/manual_time";
+    const std::string name = std::string("BM_Caret") + way + "LongLine/repeats:3/manual_time_min";
     if (!f.Has(name)) continue;
     std::snprintf(text, sizeof text,
                   "the caret %s a line of 100,000 characters: %.2f ms of CPU (goal: at most 10)",
                   way[1] == 'n' ? "onto" : "off", f.real.at(name));
     goals.Report(f.real.at(name) <= 10, text);
   }
-  if (f.Has("BM_FormatAll")) {
+  const std::string format_all = "BM_FormatAll/repeats:3_min";
+  if (f.Has(format_all)) {
     std::snprintf(text, sizeof text,
                   "Format all of 512 KiB with its undo steps, status texts and repaint: %.1f ms "
                   "(goal: at most 40)",
-                  f.real.at("BM_FormatAll"));
-    goals.Report(f.real.at("BM_FormatAll") <= 40, text);
+                  f.real.at(format_all));
+    goals.Report(f.real.at(format_all) <= 40, text);
   }
   if (f.Has("BM_LoadSource") && f.Has("BM_WholeTextInsert")) {
     std::snprintf(text, sizeof text,

@@ -120,19 +120,13 @@ void BM_Process(benchmark::State& state) {
     state.SkipWithError("zorbic-format and the literal scan disagree");
   }
 }
-// The quickest of several runs: other work on the machine only slows a run.
 BENCHMARK(BM_Process)
     ->Arg(kCat)
     ->Arg(kZorbicFormat)
     ->Arg(kLiteralScan)
     ->ArgNames({"program"})
     ->UseManualTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                          return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true)
+    ->Apply(QuickestOf<5>)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

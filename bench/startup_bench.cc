@@ -80,12 +80,7 @@ BENCHMARK(BM_FirstPaint)
     ->ArgNames({"editor"})
     ->UseManualTime()
     ->Iterations(10)
-    ->Repetitions(3)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) {
-                          return *std::min_element(v.begin(), v.end());
-                        })
-    ->ReportAggregatesOnly(true)
+    ->Apply(QuickestOf<3>)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
