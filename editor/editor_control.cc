@@ -299,6 +299,17 @@ std::string EditorControl::GetLineText(int line) const {
   return TextRange(*this, start, end);
 }
 
+std::string_view EditorControl::LineView(int line) const {
+  if (line < 0 || line >= LineCount()) return {};
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (end <= start) return {};
+  const auto* text = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  return text == nullptr ? std::string_view()
+                         : std::string_view(text, static_cast<size_t>(end - start));
+}
+
 void EditorControl::SetLineText(int line, std::string_view text) {
   if (line < 0 || line >= LineCount()) return;
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));

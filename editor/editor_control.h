@@ -29,6 +29,8 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   int LineCount() const;
   // "" for an index that names no line. Lines are read back whole.
   std::string GetLineText(int line) const;
+  // The same without a copy: valid until the text next changes.
+  std::string_view LineView(int line) const;
   // Replaces the characters of `line` (its break stays) as one undo step;
   // a "\r" in `text` splits the line. Caret just after the new text. Nothing
   // happens for an index that names no line.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/keyword_table.h"
+
 namespace zorbic {
 namespace {
 
@@ -35,6 +37,9 @@ std::string Filler(int size) {
 
 class EditorControlTest : public ::testing::Test {
  protected:
+  // The colouring reads the keyword table, as the program loads it first.
+  EditorControlTest() { LoadKeywordTable(); }
+
   long Anchor() const { return editor_.SendScintilla(Sci::SCI_GETANCHOR); }
   long Caret() const { return editor_.SendScintilla(Sci::SCI_GETCURRENTPOS); }
   std::string Selected() const {
