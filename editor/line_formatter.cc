@@ -270,6 +270,7 @@ void FormatLineInto(std::string_view line, char* out) {
   const WordTrie& trie = Trie();
   const auto* in = reinterpret_cast<const unsigned char*>(line.data());
   const size_t n = line.size();
+  if (n == 0) return;  // an empty view may have no data at all
   std::memcpy(out, in, n);
   size_t p = 0;
   while (p < n) {
