@@ -1,6 +1,11 @@
 // zorbic-format: the editor's keyword case formatter for scripts and save
 // hooks. A file comes out exactly as the editor writes it after opening it,
 // Format all and Save.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +13,6 @@
 
 #include "cli/standard_streams.h"
 #include "editor/line_formatter.h"
-#include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "tools/keyword_table.h"
 
@@ -28,11 +32,119 @@ constexpr const char* kUsage =
 
 enum Exit { kDone = 0, kWouldChange = 1, kError = 2 };
 
+constexpr const char* kNulText =
+    "holds NUL bytes, so it is no ZORBIC source; left as it was (--force formats it)";
+
+// The editor's reading of the file (lines end at CR, LF, CR LF or NUL),
+// every line formatted and written with CR LF, in one pass over the bytes
+// into one buffer.
 std::string FormatSource(const std::string& bytes) {
-  std::vector<std::string> lines = zorbic::SplitSourceLines(bytes);
-  for (std::string& line : lines) line = zorbic::FormatLineText(line);
-  lines.emplace_back();  // the editor's text always ends with an empty line
-  return zorbic::JoinSourceLines(lines);
+  const size_t n = bytes.size();
+  // Lines end in CR LF; the editor's final empty line gives an empty file
+  // its CR LF. Sized once, so that no page is touched twice.
+  size_t line_ends = 1;
+  for (const char c : bytes) line_ends += c == '\r' || c == '\n' || c == '\0';
+  std::string out(n + line_ends + 1, '\0');
+  char* to = out.data();
+  size_t pos = 0;
+  do {
+    size_t end = pos;
+    while (end < n) {
+      const unsigned char c = static_cast<unsigned char>(bytes[end]);
+      if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
+      ++end;
+    }
+    zorbic::FormatLineInto(std::string_view(bytes).substr(pos, end - pos), to);
+    to += end - pos;
+    *to++ = '\r';
+    *to++ = '\n';
+    pos = end + 1;
+    // CR LF is one line end; LF CR is two.
+    if (end < n && bytes[end] == '\r' && pos < n && bytes[pos] == '\n') ++pos;
+  } while (pos < n);
+  out.resize(static_cast<size_t>(to - out.data()));
+  return out;
+}
+
+// Standard input to standard output (none for --check) a block at a time,
+// with the same lines and bytes as FormatSource: the memory touched stays a
+// few blocks, whatever the size of the input. Sets *changed when the output
+// differs from the input. kIoError on a read or write error, errno telling.
+// Without `force`, each block is looked at for NUL bytes as it is read, before
+// any line of it is written: a picture or program (NUL within its first block)
+// writes nothing; a NUL further on ends the output where it stands.
+enum class StreamResult { kOk, kIoError, kNul };
+
+StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
+  std::vector<char> in(1 << 16);
+  std::vector<char> formatted(1 << 16);
+  size_t have = 0, used = 0;
+  bool eof = false, any_line = false;
+  const auto flush = [&] {
+    if (out != nullptr && used > 0 && std::fwrite(formatted.data(), 1, used, out) != used) {
+      return false;
+    }
+    used = 0;
+    return true;
+  };
+  const auto emit = [&](const char* line, size_t length) {
+    if (formatted.size() - used < length + 2) {
+      if (!flush()) return false;
+      if (formatted.size() < length + 2) formatted.resize(length + 2);
+    }
+    zorbic::FormatLineInto(std::string_view(line, length), formatted.data() + used);
+    if (std::memcmp(line, formatted.data() + used, length) != 0) *changed = true;
+    used += length;
+    formatted[used++] = '\r';
+    formatted[used++] = '\n';
+    return true;
+  };
+  for (;;) {
+    size_t pos = 0;
+    for (;;) {
+      size_t end = pos;
+      while (end < have) {
+        const unsigned char c = static_cast<unsigned char>(in[end]);
+        if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
+        ++end;
+      }
+      if (end == have) {
+        if (!eof) break;  // the line goes on in the next block
+        // The last line has no line end of its own; an empty input is one
+        // empty line.
+        if (pos < have || !any_line) {
+          *changed = true;
+          if (!emit(in.data() + pos, have - pos)) return StreamResult::kIoError;
+        }
+        return flush() && (out == nullptr || std::fflush(out) == 0) ? StreamResult::kOk
+                                                                    : StreamResult::kIoError;
+      }
+      // A CR at the end of the block may be the start of a CR LF.
+      if (in[end] == '\r' && end + 1 == have && !eof) break;
+      if (!emit(in.data() + pos, end - pos)) return StreamResult::kIoError;
+      any_line = true;
+      // CR LF is one line end; LF CR is two. Any other end becomes CR LF.
+      if (in[end] == '\r' && end + 1 < have && in[end + 1] == '\n') {
+        pos = end + 2;
+      } else {
+        *changed = true;
+        pos = end + 1;
+      }
+    }
+    std::memmove(in.data(), in.data() + pos, have - pos);
+    have -= pos;
+    if (have == in.size()) in.resize(2 * in.size());  // one line longer than a block
+    const ssize_t n = ::read(STDIN_FILENO, in.data() + have, in.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return StreamResult::kIoError;
+    }
+    if (n == 0) eof = true;
+    if (!force && std::memchr(in.data() + have, 0, static_cast<size_t>(n)) != nullptr) {
+      return StreamResult::kNul;
+    }
+    have += static_cast<size_t>(n);
+  }
 }
 
 void Complain(const std::string& name, const std::string& what) {
@@ -82,11 +194,24 @@ int main(int argc, char** argv) {
       // not a second, empty source.
       if (stdin_read) continue;
       stdin_read = true;
-      if (!zorbic::ReadStandardInput(&bytes, &error)) {
-        Complain(name, error);
-        failed = true;
-        continue;
+      bool changed = false;
+      switch (FormatStream(check ? nullptr : stdout, force, &changed)) {
+        case StreamResult::kOk:
+          break;
+        case StreamResult::kIoError:
+          Complain(std::ferror(stdout) ? "standard output" : name, std::strerror(errno));
+          failed = true;
+          break;
+        case StreamResult::kNul:
+          Complain(name, kNulText);
+          failed = true;
+          break;
       }
+      if (check && changed) {
+        would_change = true;
+        std::printf("%s\n", file.c_str());
+      }
+      continue;
     } else {
       const zorbic::ReadStatus status = zorbic::ReadFileBytes(file, &bytes, &error);
       if (status != zorbic::ReadStatus::kOk) {
@@ -98,8 +223,7 @@ int main(int argc, char** argv) {
     // The editor's reading turns NUL bytes into line breaks, which would
     // ruin a picture or a program handed over by mistake.
     if (!force && bytes.find('\0') != std::string::npos) {
-      Complain(name,
-               "holds NUL bytes, so it is no ZORBIC source; left as it was (--force formats it)");
+      Complain(name, kNulText);
       failed = true;
       continue;
     }
@@ -111,14 +235,8 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (is_stdin) {
-      if (!zorbic::WriteStandardOutput(formatted, &error)) {
-        Complain("standard output", error);
-        failed = true;
-      }
-    } else if (formatted != bytes &&
-               !zorbic::WriteFileBytes(file, formatted, &error,
-                                       zorbic::NonRegularTarget::kWriteAsStream)) {
+    if (formatted != bytes && !zorbic::WriteFileBytes(file, formatted, &error,
+                                                      zorbic::NonRegularTarget::kWriteAsStream)) {
       Complain(name, error);
       failed = true;
     }

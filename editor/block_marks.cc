@@ -191,7 +191,7 @@ BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor)
   connect(&timer_, &QTimer::timeout, this, &BlockMarks::Refresh);
   // Each edit starts the wait afresh; a burst of rewrites (Format all, a
   // load) is read once after it.
-  connect(editor_, &QsciScintilla::textChanged, this, [this] { timer_.start(); });
+  connect(editor_, &EditorControl::TextEditing, this, [this] { timer_.start(); });
   connect(editor_, &EditorControl::TextRewritten, this, [this] {
     if (!timer_.isActive()) timer_.start();
   });

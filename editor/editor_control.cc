@@ -5,6 +5,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QEvent>
 #include <QFrame>
@@ -35,10 +37,37 @@ bool IsWindows1252Extra(char32_t code_point) {
   return code_point > 0xFF && ByteFor(code_point) >= 0;
 }
 
-// QScintilla's own SCN_MODIFIED handler walks the document on every change,
-// which makes line-by-line rewrites of a large text crawl. Our own edits
-// need no notification, so they run with the notifications switched off;
-// this also exempts them from the capacity check of typed text.
+// On every insertion and deletion QScintilla counts the characters from the
+// start of the document up to the change (for the accessibility interface),
+// a cost that grows with the text: milliseconds per key at 512 KiB. The
+// control therefore reports only the check before an insertion, which the
+// capacity needs, and the changes themselves only while an assistive tool
+// listens.
+// The notifications before a change cost nothing of that kind; they tell
+// the idle readers (the block marks) that the text is about to change.
+unsigned long ModificationEvents() {
+  unsigned long mask = QsciScintillaBase::SC_MOD_INSERTCHECK |
+                       QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                       QsciScintillaBase::SC_MOD_BEFOREDELETE;
+  if (QAccessible::isActive()) {
+    mask |= QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+  }
+  return mask;
+}
+
+// QScintilla's accessibility interface also counts the characters up to the
+// caret after every key and caret move, and Qt creates it even when no
+// assistive tool listens. Until one does, the control gets a plain widget
+// interface instead; asked before QScintilla's, this factory wins.
+QAccessibleInterface* PlainInterfaceWhileUnused(const QString&, QObject* object) {
+  auto* control = qobject_cast<EditorControl*>(object);
+  if (control == nullptr || QAccessible::isActive()) return nullptr;
+  return new QAccessibleWidget(control, QAccessible::EditableText);
+}
+
+// Our own edits need no notification at all, so they run with the
+// notifications switched off; this also exempts them from the capacity
+// check of typed text.
 class QuietEdits {
  public:
   explicit QuietEdits(QsciScintillaBase& control)
@@ -116,6 +145,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETVSCROLLBAR, 1UL);
   // The horizontal scroll range follows the longest line shown so far.
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  KeepLayouts(false);
+  // Text above the lines in view is coloured when the control is idle, so
+  // a big file shows at once and its colours follow.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_TOVISIBLE));
   for (int margin = 0; margin < 3; ++margin) setMarginWidth(margin, 0);
 
   setPaper(kPaper);
@@ -129,7 +162,20 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // Line numbers in a narrow margin that grows with the count.
   setMarginType(0, NumberMargin);
   setMarginLineNumbers(0, true);
-  connect(this, &QsciScintilla::linesChanged, this, [this] { FitLineNumberMargin(); });
+  // Without the change notifications QScintilla does not tell when the line
+  // count changed; the update after every change and caret move does, at the
+  // cost of one look at the count.
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+    FitLineNumberMargin();
+    // A line grown long under the caret (typed or pasted) joins the rule.
+    if (!keeps_all_layouts_) {
+      const long caret = SendScintilla(SCI_GETCURRENTPOS);
+      const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+      if (SendScintilla(SCI_LINELENGTH, static_cast<unsigned long>(line)) > kLongLine) {
+        KeepLayouts(true);
+      }
+    }
+  });
   FitLineNumberMargin();
 
   // Moving the caret scrolls by the least amount, so a jump to the end of
@@ -147,13 +193,36 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // Typing beyond the capacity is refused. Scintilla asks before every
   // insertion; QScintilla hands over no text there, so all we can do is
   // veto the whole insertion.
+  SendScintilla(SCI_SETMODEVENTMASK, ModificationEvents());
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(PlainInterfaceWhileUnused);
+    return true;
+  }();
+  (void)factory_installed;
+  QAccessible::installActivationObserver(this);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
               SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
             }
+            if ((modification & (SC_MOD_INSERTCHECK | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE |
+                                 SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
+              emit TextEditing();
+            }
           });
+}
+
+EditorControl::~EditorControl() { QAccessible::removeActivationObserver(this); }
+
+void EditorControl::accessibilityActiveChanged(bool active) {
+  SendScintilla(SCI_SETMODEVENTMASK, ModificationEvents());
+  // Drop the plain interface; the next request gets QScintilla's own.
+  if (active) {
+    if (QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(this)) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(interface));
+    }
+  }
 }
 
 void EditorControl::SetEditorFont(const QFont& font) {
@@ -164,6 +233,18 @@ void EditorControl::SetEditorFont(const QFont& font) {
   setMarginsFont(font);
   margin_digits_ = 0;
   FitLineNumberMargin();
+}
+
+void EditorControl::KeepLayouts(bool all) {
+  // Scintilla lays a line out whole, at about a microsecond a character
+  // here. By default it keeps the layouts of the lines in view, but the
+  // caret's line always in one slot of its own, so a long line is laid out
+  // afresh each time the caret comes onto it. Keeping the layout of every
+  // line avoids that, at a cost per edit that grows with the line count, so
+  // it is taken only for a text that has a long line.
+  keeps_all_layouts_ = all;
+  SendScintilla(SCI_SETLAYOUTCACHE,
+                static_cast<unsigned long>(all ? SC_CACHE_DOCUMENT : SC_CACHE_PAGE));
 }
 
 void EditorControl::FitLineNumberMargin() {
@@ -212,6 +293,17 @@ std::string EditorControl::GetLineText(int line) const {
   return TextRange(*this, start, end);
 }
 
+std::string_view EditorControl::LineView(int line) const {
+  if (line < 0 || line >= LineCount()) return {};
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (end <= start) return {};
+  const auto* text = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  return text == nullptr ? std::string_view()
+                         : std::string_view(text, static_cast<size_t>(end - start));
+}
+
 void EditorControl::SetLineText(int line, std::string_view text) {
   if (line < 0 || line >= LineCount()) return;
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
@@ -238,6 +330,7 @@ void EditorControl::ClearText() {
     QuietEdits quiet(*this);
     SendScintilla(SCI_CLEARALL);
   }
+  KeepLayouts(false);
   FitLineNumberMargin();  // the quiet edit told no one the lines changed
   emit TextRewritten();
 }
@@ -327,6 +420,13 @@ void EditorControl::ResetText(std::string_view text) {
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
     SendScintilla(SCI_EMPTYUNDOBUFFER);
   }
+  size_t longest = 0;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\r', start), text.size());
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  KeepLayouts(longest > kLongLine);
   FitLineNumberMargin();
   emit TextRewritten();
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(TextLength()));

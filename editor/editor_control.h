@@ -7,23 +7,30 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <string>
 #include <string_view>
 
 namespace zorbic {
 
-class EditorControl : public QsciScintilla {
+class EditorControl : public QsciScintilla, public QAccessible::ActivationObserver {
   Q_OBJECT
 
  public:
   // Characters the control holds at most; typing and pasting stop there.
   static constexpr int kCapacity = 524288;
+  // Lines longer than this take long enough to lay out that the control
+  // keeps every line's layout (see KeepLayouts).
+  static constexpr long kLongLine = 2000;
 
   explicit EditorControl(QWidget* parent = nullptr);
+  ~EditorControl() override;
 
   int LineCount() const;
   // "" for an index that names no line. Lines are read back whole.
   std::string GetLineText(int line) const;
+  // The same without a copy: valid until the text next changes.
+  std::string_view LineView(int line) const;
   // Replaces the characters of `line` (its break stays) as one undo step;
   // a "\r" in `text` splits the line. Caret just after the new text. Nothing
   // happens for an index that names no line.
@@ -71,9 +78,17 @@ class EditorControl : public QsciScintilla {
   // After a rewrite of a line, a load or a clear: edits made without
   // notifications, which textChanged does not report.
   void TextRewritten();
+  // Before (or, while an assistive tool listens, also after) each change the
+  // user makes: typing, deleting, pasting, undo and redo. Cheap, unlike
+  // textChanged, which the control no longer sends while nothing listens
+  // for accessibility.
+  void TextEditing();
 
  protected:
   void FitLineNumberMargin();
+  // Whether the control keeps the layout of every line, not only of those
+  // in view: for texts with a line of more than kLongLine characters.
+  void KeepLayouts(bool all);
 
   // Clipboard and keyboard meet the 8-bit text through the Windows-1252
   // table, so typed or pasted characters of 0x80-0x9F arrive as their byte.
@@ -83,12 +98,15 @@ class EditorControl : public QsciScintilla {
   void changeEvent(QEvent* event) override;
   // Draws the bytes 0x80-0x9F as their Windows-1252 characters.
   void paintEvent(QPaintEvent* event) override;
+  // The control reports its changes only while an assistive tool listens.
+  void accessibilityActiveChanged(bool active) override;
 
  private:
   class ZorbicLexer* lexer_ = nullptr;
   QColor selection_back_ = palette().color(QPalette::Highlight);
   QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
+  bool keeps_all_layouts_ = false;
 };
 
 // Windows-1252 at the edges of the 8-bit text.

@@ -11,8 +11,12 @@ namespace {
 // A line whose text is already in house style is left alone: rewriting it
 // would only add an undo step that changes nothing.
 void RewriteLine(EditorControl& editor, int line_index) {
-  const std::string text = editor.GetLineText(line_index);
-  std::string formatted = FormatLineText(text);
+  // Read in place and formatted into one buffer kept between calls: Format
+  // all rewrites every line of the text.
+  thread_local std::string formatted;
+  const std::string_view text = editor.LineView(line_index);
+  formatted.resize(text.size());
+  FormatLineInto(text, formatted.data());
   if (formatted != text) editor.SetLineText(line_index, formatted);
 }
 

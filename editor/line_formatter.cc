@@ -1,7 +1,11 @@
 #include "editor/line_formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/case_map.h"
@@ -15,62 +19,169 @@ namespace {
 // a position visits every word that matches there, so the best match is the
 // highest slot seen on the way: the same answer as trying all slots from the
 // top down, without the 768 comparisons per letter.
+//
+// The trie is built from the sorted words, so the children of a node lie
+// side by side: a few thousand nodes of 8 bytes, little to build when a
+// program starts. Bytes are looked up by a small code; the nodes with more
+// than two children also get a row indexed by code, so that no step of a
+// walk searches.
 class WordTrie {
  public:
   WordTrie() {
-    // The words use few distinct bytes; a small alphabet and 16-bit links keep
-    // the nodes compact (768 words of at most 40 bytes make fewer than 65536).
+    // The words as they stand, ordered by their lower-cased bytes: no copies.
+    std::vector<std::pair<std::string_view, int>> words;
+    words.reserve(kKeywordSlots);
+    std::array<bool, 256> present{};  // lower-cased bytes that occur in words
     for (int slot = 0; slot < kKeywordSlots; ++slot) {
-      for (char c : KeywordAt(slot)) {
-        unsigned char key = LowerByte(static_cast<unsigned char>(c));
-        if (code_[key] == 0) code_[key] = static_cast<std::uint8_t>(++alphabet_size_);
+      const std::string_view word = KeywordAt(slot);
+      length_[slot] = static_cast<std::uint8_t>(word.size());
+      text_[slot] = word.data();
+      if (word.empty()) continue;
+      words.emplace_back(word, slot);
+      rem_[slot] = word.size() == 3 && Lower(word[0]) == 'r' && Lower(word[1]) == 'e' &&
+                   Lower(word[2]) == 'm';
+      for (const char c : word) present[Lower(c)] = true;
+    }
+    std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+      const size_t common = std::min(a.first.size(), b.first.size());
+      for (size_t i = 0; i < common; ++i) {
+        if (Lower(a.first[i]) != Lower(b.first[i])) return Lower(a.first[i]) < Lower(b.first[i]);
+      }
+      return a.first.size() != b.first.size() ? a.first.size() < b.first.size()
+                                              : a.second < b.second;
+    });
+    std::array<std::uint8_t, 256> code_of_lower{};
+    for (int c = 0; c < 256; ++c) {
+      if (present[c]) code_of_lower[c] = static_cast<std::uint8_t>(++width_);
+    }
+    ++width_;  // code 0: a byte that is in no word
+    for (int c = 0; c < 256; ++c)
+      code_[c] = code_of_lower[LowerByte(static_cast<unsigned char>(c))];
+    // At most one node for each character of the words, and the root.
+    size_t characters = 1;
+    for (const auto& word : words) characters += word.first.size();
+    nodes_.reserve(characters);
+    nodes_.push_back({0, 0, 0, -1, -1, -1});
+    Build(words, 0, words.size(), 0, 0);
+    FillBestBelow(0);
+    first_.assign(width_, 0);
+    pairs_.assign(width_ * width_, 0);
+    const Node& root = nodes_[0];
+    for (std::int32_t a = root.first_child; a < root.first_child + root.child_count; ++a) {
+      first_[nodes_[a].code] = a;
+      for (std::int32_t b = nodes_[a].first_child;
+           b < nodes_[a].first_child + nodes_[a].child_count; ++b) {
+        pairs_[nodes_[a].code * width_ + nodes_[b].code] = b;
       }
     }
-    width_ = alphabet_size_ + 1;
-    NewNode();
-    for (int slot = 0; slot < kKeywordSlots; ++slot) Add(KeywordAt(slot), slot);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(nodes_.size()); ++i) {
+      Node& node = nodes_[i];
+      if (node.child_count <= 2) continue;
+      node.row = static_cast<std::int32_t>(rows_.size() / width_);
+      rows_.resize(rows_.size() + width_, 0);
+      for (std::int32_t c = node.first_child; c < node.first_child + node.child_count; ++c) {
+        rows_[node.row * width_ + nodes_[c].code] = c;
+      }
+    }
   }
 
   int LongestBestMatch(std::string_view line, size_t position) const {
     int best = -1;
-    std::int32_t node = 0;
-    for (size_t i = position; i < line.size(); ++i) {
-      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(line[i]))];
-      if (key == 0) break;
-      const std::int32_t next = child_[node * width_ + key];
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + position;
+    const auto* end = reinterpret_cast<const unsigned char*>(line.data()) + line.size();
+    // The first two bytes pick their node from a table; most walks end there.
+    if (p >= end) return best;
+    const std::uint8_t first = code_[*p];
+    std::int32_t node = first_[first];
+    if (node == 0) return best;
+    best = nodes_[node].slot;
+    if (++p == end || best >= nodes_[node].best_below) return best;
+    const std::uint8_t second = code_[*p];
+    if (second == 0 || (node = pairs_[first * width_ + second]) == 0) return best;
+    if (nodes_[node].slot > best) best = nodes_[node].slot;
+    if (best >= nodes_[node].best_below) return best;
+    for (++p; p < end; ++p) {
+      const std::uint8_t code = code_[*p];
+      if (code == 0) break;
+      const Node& parent = nodes_[node];
+      std::int32_t next = 0;
+      if (parent.row >= 0) {
+        next = rows_[parent.row * width_ + code];
+      } else if (parent.child_count > 0 && nodes_[parent.first_child].code == code) {
+        next = parent.first_child;
+      } else if (parent.child_count > 1 && nodes_[parent.first_child + 1].code == code) {
+        next = parent.first_child + 1;
+      }
       if (next == 0) break;
       node = next;
-      if (slot_[node] > best) best = slot_[node];
+      if (nodes_[node].slot > best) best = nodes_[node].slot;
+      // No word further along can beat the best one found.
+      if (best >= nodes_[node].best_below) break;
     }
     return best;
   }
 
+  size_t length(int slot) const { return length_[slot]; }
+  const char* text(int slot) const { return text_[slot]; }
+  bool rem(int slot) const { return rem_[slot]; }
+
  private:
-  std::uint16_t NewNode() {
-    child_.resize(child_.size() + width_, 0);
-    slot_.push_back(-1);
-    return static_cast<std::uint16_t>(slot_.size() - 1);
-  }
+  struct Node {
+    std::int32_t first_child;
+    std::uint8_t child_count;
+    std::uint8_t code;
+    std::int16_t slot;        // highest slot of the words ending here, or -1
+    std::int32_t row;         // row of children by code, or -1
+    std::int16_t best_below;  // highest slot here and further down
+  };
 
-  void Add(std::string_view word, int slot) {
-    if (word.empty()) return;
-    std::int32_t node = 0;
-    for (char c : word) {
-      const std::uint8_t key = code_[LowerByte(static_cast<unsigned char>(c))];
-      if (child_[node * width_ + key] == 0) {
-        const std::uint16_t fresh = NewNode();
-        child_[node * width_ + key] = fresh;
-      }
-      node = child_[node * width_ + key];
+  std::int16_t FillBestBelow(std::int32_t node) {
+    std::int16_t best = nodes_[node].slot;
+    for (std::int32_t c = nodes_[node].first_child;
+         c < nodes_[node].first_child + nodes_[node].child_count; ++c) {
+      best = std::max(best, FillBestBelow(c));
     }
-    if (slot > slot_[node]) slot_[node] = static_cast<std::int16_t>(slot);
+    return nodes_[node].best_below = best;
   }
 
-  std::array<std::uint8_t, 256> code_{};
-  int alphabet_size_ = 0;
-  int width_ = 0;
-  std::vector<std::uint16_t> child_;  // width_ entries a node; 0: no child
-  std::vector<std::int16_t> slot_;    // highest slot ending at the node, or -1
+  // Words [lo, hi) share their first `depth` bytes, the path to `node`.
+  static unsigned char Lower(char c) { return LowerByte(static_cast<unsigned char>(c)); }
+
+  void Build(const std::vector<std::pair<std::string_view, int>>& words, size_t lo, size_t hi,
+             size_t depth, std::int32_t node) {
+    // Sorted, so the words that end here come first.
+    while (lo < hi && words[lo].first.size() == depth) {
+      nodes_[node].slot = std::max<std::int16_t>(nodes_[node].slot, words[lo].second);
+      ++lo;
+    }
+    // One child for each run of words with the same next byte.
+    const auto first_child = static_cast<std::int32_t>(nodes_.size());
+    const auto byte_at = [&](size_t i) { return Lower(words[i].first[depth]); };
+    for (size_t i = lo; i < hi; ++i) {
+      if (i == lo || byte_at(i) != byte_at(i - 1)) {
+        nodes_.push_back({0, 0, code_[byte_at(i)], -1, -1, -1});
+      }
+    }
+    nodes_[node].first_child = first_child;
+    nodes_[node].child_count = static_cast<std::uint8_t>(nodes_.size() - first_child);
+    std::int32_t child = first_child;
+    for (size_t start = lo; start < hi; ++child) {
+      size_t end = start + 1;
+      while (end < hi && byte_at(end) == byte_at(start)) ++end;
+      Build(words, start, end, depth + 1, child);
+      start = end;
+    }
+  }
+
+  std::array<std::uint8_t, 256> code_{};  // a line's byte, case folded; 0 if in no word
+  std::int32_t width_ = 0;                // codes, 0 included
+  std::array<std::uint8_t, kKeywordSlots> length_{};
+  std::array<const char*, kKeywordSlots> text_{};
+  std::array<bool, kKeywordSlots> rem_{};
+  std::vector<Node> nodes_;
+  std::vector<std::int32_t> rows_;   // width_ entries a row; 0: no child
+  std::vector<std::int32_t> first_;  // node of a one-byte path, by code
+  std::vector<std::int32_t> pairs_;  // node of a two-byte path, by both codes
 };
 
 const WordTrie& Trie() {
@@ -107,19 +218,20 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
       continue;
     }
     if (in_string) {
-      ++p;
+      const size_t close = line.find('"', p);
+      p = close == std::string_view::npos ? line.size() : close;
       continue;
     }
     const unsigned char prev = p == 0 ? 0 : at(p - 1);
     if (CanStartWord(c) && prev < 0x41) {
       const int slot = trie.LongestBestMatch(line, p);
       if (slot >= 0) {
-        const size_t length = KeywordAt(slot).size();
+        const size_t length = trie.length(slot);
         spans.push_back(
             {SpanKind::kCommandWord, static_cast<int>(p), static_cast<int>(length), slot});
         p += length;
         // REM comments out the rest of the line: no word, no string after it.
-        if (KeywordAt(slot) == "REM") {
+        if (trie.rem(slot)) {
           if (p < line.size()) {
             spans.push_back(
                 {SpanKind::kComment, static_cast<int>(p), static_cast<int>(line.size() - p), -1});
@@ -128,6 +240,12 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
         }
         continue;
       }
+    }
+    // After a code from 0x41 up no word, number or string begins.
+    if (c >= 0x41) {
+      for (++p; p < line.size() && at(p) >= 0x41; ++p) {
+      }
+      continue;
     }
     // A number stands on its own: not inside a name such as x1 or a$2.
     const bool in_name =
@@ -148,20 +266,52 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans) {
   }
 }
 
-std::string FormatLineText(std::string_view line) {
-  thread_local std::vector<LineSpan> spans;
-  ScanLine(line, spans);
-  std::string out(line);
-  for (const LineSpan& span : spans) {
-    if (span.kind == SpanKind::kCommandWord) {
-      // A match covers exactly the word's letters in some case; the word
-      // itself is upper case, so copying it is upper-casing the line.
-      out.replace(span.start, span.length, KeywordAt(span.slot));
-    } else if (span.kind == SpanKind::kComment) {
-      for (int i = span.start; i < span.start + span.length; ++i)
-        out[i] = static_cast<char>(LowerByte(static_cast<unsigned char>(out[i])));
+void FormatLineInto(std::string_view line, char* out) {
+  const WordTrie& trie = Trie();
+  const auto* in = reinterpret_cast<const unsigned char*>(line.data());
+  const size_t n = line.size();
+  if (n == 0) return;  // an empty view may have no data at all
+  std::memcpy(out, in, n);
+  size_t p = 0;
+  while (p < n) {
+    // Codes below 0x41 other than the quote neither begin a word nor change
+    // a flag.
+    while (in[p] < 0x41 && in[p] != '"') {
+      if (++p == n) return;
+    }
+    const unsigned char c = in[p];
+    if (c == '"') {
+      // Nothing inside a string is matched: on to its closing quote.
+      const void* close = std::memchr(in + p + 1, '"', n - p - 1);
+      if (close == nullptr) return;
+      p = static_cast<size_t>(static_cast<const unsigned char*>(close) - in) + 1;
+      continue;
+    }
+    // Here c is from 0x41 up.
+    if (c <= 0x7A && (p == 0 || in[p - 1] < 0x41)) {
+      const int slot = trie.LongestBestMatch(line, p);
+      if (slot >= 0) {
+        // The words are upper case: copying one upper-cases the letters.
+        const size_t length = trie.length(slot);
+        std::memcpy(out + p, trie.text(slot), length);
+        p += length;
+        if (trie.rem(slot)) {
+          for (; p < n; ++p) out[p] = static_cast<char>(LowerByte(in[p]));
+          return;
+        }
+        continue;
+      }
+    }
+    // After a code from 0x41 up no word begins, and none of those codes is
+    // a quote: the rest of the run is copied as it is.
+    for (++p; p < n && in[p] >= 0x41; ++p) {
     }
   }
+}
+
+std::string FormatLineText(std::string_view line) {
+  std::string out(line.size(), '\0');
+  FormatLineInto(line, out.data());
   return out;
 }
 

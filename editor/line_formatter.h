@@ -29,6 +29,8 @@ void ScanLine(std::string_view line, std::vector<LineSpan>& spans);
 
 // Formats one line. Needs the keyword table loaded.
 std::string FormatLineText(std::string_view line);
+// The same into `out`, which has room for the line's bytes.
+void FormatLineInto(std::string_view line, char* out);
 
 // The highest table slot whose word matches `line` at `position` (case of
 // letters ignored), or -1. Does not apply the character-before rule.

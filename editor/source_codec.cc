@@ -25,6 +25,21 @@ std::vector<std::string> SplitSourceLines(std::string_view bytes) {
   return lines;
 }
 
+std::string ControlTextOf(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + 1);
+  const size_t n = bytes.size();
+  size_t pos = 0;
+  do {
+    size_t end = pos;
+    while (end < n && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '\0') ++end;
+    text.append(bytes.substr(pos, end - pos)).push_back('\r');
+    pos = end + 1;
+    if (end < n && bytes[end] == '\r' && pos < n && bytes[pos] == '\n') ++pos;
+  } while (pos < n);
+  return text;
+}
+
 std::string JoinSourceLines(const std::vector<std::string>& lines) {
   std::size_t size = 0;
   for (const std::string& line : lines) size += line.size() + 2;

@@ -42,17 +42,14 @@ bool LoadSource(Workspace& workspace, const std::string& path) {
   }
   std::string text;
   if (status == ReadStatus::kOk) {
-    const std::vector<std::string> lines = SplitSourceLines(bytes);
-    size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 1;
+    text = ControlTextOf(bytes);
+    const size_t size = text.size();
     if (size > static_cast<size_t>(EditorControl::kCapacity)) {
       ShowError(workspace, "Cannot open " + path + "\nIts text has " + std::to_string(size) +
                                " characters; the editor holds " +
                                std::to_string(EditorControl::kCapacity) + " at most.");
       return false;
     }
-    text.reserve(size);
-    for (const std::string& line : lines) text.append(line).push_back('\r');
   }
   // The loaded text always ends with an empty line, the caret at its start.
   workspace.status.SetStatus(0, kLoading);

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "editor/line_formatter.h"
@@ -56,31 +58,38 @@ void ZorbicLexer::styleText(int start, int end) {
   const long first_line = control->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
   const long last_line =
       control->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end > start ? end - 1 : end);
+  const long from = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first_line);
+  const long to = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last_line + 1);
+  if (to <= from) return;
+  // One look at the text and one styling message for all the lines asked
+  // for: a message per line costs more than scanning the line, and each
+  // styling message makes the control look over its cached layouts.
+  const char* text = reinterpret_cast<const char*>(
+      control->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+  if (text == nullptr) return;
+  std::string styles(static_cast<size_t>(to - from), static_cast<char>(kDefault));
   std::vector<LineSpan> spans;
-  for (long line = first_line; line <= last_line; ++line) {
-    const long line_start = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long line_end = control->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    const long next_line =
-        control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-    const long length = line_end - line_start;
-    const char* text = reinterpret_cast<const char*>(
-        control->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, line_start, length));
-    ScanLine(std::string_view(text != nullptr ? text : "", text != nullptr ? length : 0), spans);
-    startStyling(line_start);
-    int at = 0;
+  const std::string_view range(text, static_cast<size_t>(to - from));
+  for (size_t line_start = 0; line_start < range.size();) {
+    // The control's only line break is CR; an LF would break a line too.
+    size_t line_end = line_start;
+    while (line_end < range.size() && range[line_end] != '\r' && range[line_end] != '\n') {
+      ++line_end;
+    }
+    ScanLine(range.substr(line_start, line_end - line_start), spans);
+    char* line_styles = styles.data() + line_start;
     for (const LineSpan& span : spans) {
-      if (span.start > at) setStyling(span.start - at, kDefault);
       const int style = span.kind == SpanKind::kCommandWord ? kCommandWord
                         : span.kind == SpanKind::kString    ? kString
                         : span.kind == SpanKind::kComment   ? kComment
                                                             : kNumber;
-      setStyling(span.length, style);
-      at = span.start + span.length;
+      std::fill_n(line_styles + span.start, span.length, static_cast<char>(style));
     }
-    // The rest of the line and its break.
-    const long rest = (next_line > line_end ? next_line : line_end) - line_start - at;
-    if (rest > 0) setStyling(static_cast<int>(rest), kDefault);
+    line_start = line_end + 1;
   }
+  startStyling(from);
+  control->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX,
+                         static_cast<unsigned long>(styles.size()), styles.data());
 }
 
 }  // namespace zorbic

@@ -6,6 +6,7 @@
 #include <Qsci/qscicommandset.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tools/keyword_table.h"
 
 namespace zorbic {
 namespace {
@@ -34,6 +37,9 @@ std::string Filler(int size) {
 
 class EditorControlTest : public ::testing::Test {
  protected:
+  // The colouring reads the keyword table, as the program loads it first.
+  EditorControlTest() { LoadKeywordTable(); }
+
   long Anchor() const { return editor_.SendScintilla(Sci::SCI_GETANCHOR); }
   long Caret() const { return editor_.SendScintilla(Sci::SCI_GETCURRENTPOS); }
   std::string Selected() const {
@@ -466,6 +472,43 @@ TEST(EditorControlCodePageTest, EveryByteRoundTrips) {
 TEST(EditorControlCodePageTest, UnmappableCharactersBecomeQuestionMarks) {
   // One mark per character, also for one outside the basic plane.
   EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("a中b😀c\u0080")), "a?b?c?");
+}
+
+// Keeping every line's layout costs a little per edit for every line of the
+// text, so it is taken only where a long line would otherwise be laid out
+// again each time the caret comes onto it.
+TEST_F(EditorControlTest, EveryLayoutIsKeptOnlyForATextWithALongLine) {
+  const auto level = [&] { return editor_.SendScintilla(Sci::SCI_GETLAYOUTCACHE); };
+  editor_.ResetText(Filler(100000));
+  EXPECT_EQ(level(), Sci::SC_CACHE_PAGE);
+  editor_.ResetText("a\r" + std::string(5000, 'x') + "\rb");
+  EXPECT_EQ(level(), Sci::SC_CACHE_DOCUMENT);
+  editor_.ClearText();
+  EXPECT_EQ(level(), Sci::SC_CACHE_PAGE);
+  // A line that grows long under the caret counts as well, when the control
+  // next updates its view.
+  editor_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor_));
+  editor_.ResetText(std::string(EditorControl::kLongLine, 'x'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(level(), Sci::SC_CACHE_PAGE);
+  QTest::keyClick(&editor_, Qt::Key_Y);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(level(), Sci::SC_CACHE_DOCUMENT);
+}
+
+// QScintilla's accessibility interface counts the characters from the start
+// of the text on every key; with no assistive tool listening the control
+// must not have it, and its change notifications stay off.
+TEST_F(EditorControlTest, NoCharacterCountingWhileNoAssistiveToolListens) {
+  ASSERT_FALSE(QAccessible::isActive());
+  QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&editor_);
+  ASSERT_NE(interface, nullptr);
+  EXPECT_EQ(interface->textInterface(), nullptr);
+  // Only the notifications before a change, which QScintilla passes on
+  // without counting anything.
+  EXPECT_EQ(editor_.SendScintilla(Sci::SCI_GETMODEVENTMASK),
+            Sci::SC_MOD_INSERTCHECK | Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE);
 }
 
 TEST_F(EditorControlTest, ReleasedKeyNoLongerSelectsAll) {

@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
 #include "tests/test_images.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {

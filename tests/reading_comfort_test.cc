@@ -101,7 +101,46 @@ TEST_F(ReadingComfortTest, LineNumbersInAMarginThatGrows) {
   std::string text;
   for (int i = 0; i < 12000; ++i) text += "x\r";
   SetText(text, 1);
-  EXPECT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L), narrow);
+  const long wide = editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L);
+  EXPECT_GT(wide, narrow);
+  // Typed line breaks widen it too: 99 lines and Enter make 100.
+  SetText(std::string(98, '\r'), 0);
+  const long two_digits = editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L);
+  QTest::keyClick(&editor(), Qt::Key_Return);
+  Pump();
+  EXPECT_EQ(editor().LineCount(), 100);
+  EXPECT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L), two_digits);
+}
+
+// A big text is shown before all of it is coloured; the colours reach the
+// lines in view once the control has been idle.
+TEST_F(ReadingComfortTest, ColoursReachTheEndOfABigTextWhenIdle) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) text += "x=1 : print \"a\"\r";
+  SetText(text + "wait key", 12000);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  const long last = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 12000L);
+  for (int i = 0; i < 100 && editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last) !=
+                                 ZorbicLexer::kCommandWord;
+       ++i) {
+    QTest::qWait(10);
+  }
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last),
+            ZorbicLexer::kCommandWord);
+}
+
+// Colours and the case formatter agree on every line, however the styling
+// is asked for: a whole text at once and a line edited afterwards.
+TEST_F(ReadingComfortTest, ALineEditedAfterTheTextWasColouredIsColouredAnew) {
+  SetText("x=1\rprint \"a\" : rem B\rwait key", 0);
+  editor().SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  editor().SetLineText(0, "print 1");
+  editor().SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+  EXPECT_EQ(Marks(StylesOfFirstLine()), "KKKKK.N");
+  const long line2 = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2L);
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, line2),
+            ZorbicLexer::kCommandWord);
 }
 
 TEST_F(ReadingComfortTest, CtrlSpaceCompletesACommandWord) {

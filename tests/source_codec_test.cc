@@ -54,6 +54,10 @@ TEST(SourceCodecTest, SplitsAndNormalizesTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SplitSourceLines(c.bytes), c.lines);
     EXPECT_EQ(NormalizeSource(c.bytes), c.normalized);
+    // The control's text is the same lines, each followed by CR.
+    std::string control;
+    for (const std::string& line : c.lines) control += line + "\r";
+    EXPECT_EQ(ControlTextOf(c.bytes), control);
     // A load leaves the final empty line in the control; saving joins all.
     Lines in_control = c.lines;
     in_control.emplace_back();

@@ -38,7 +38,54 @@ TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
   EXPECT_EQ(out, "\r\n");
 }
 
+// The tool reads line ends as the editor's loader does and writes each line
+// with CR LF, in one pass of its own: the same bytes as a load and a save.
+TEST(ZorbicFormatTest, LineEndsAsTheEditorReadsThem) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", "\r\n"},
+      {"print", "PRINT\r\n"},
+      {"a\r\n", "a\r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},  // LF CR is two line ends
+      {"a\r\r\nb\r", "a\r\n\r\nb\r\n"},
+      {std::string("if\0\0end", 8), "IF\r\n\r\nEND\r\n"},
+      {"\n", "\r\n"},
+      {"rem A \"B\"\nprint \"C", "REM a \"b\"\r\nPRINT \"C\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    WriteAll(dir.File("in"), c.in);
+    std::string out;
+    // --force: the NUL case is read as the editor reads it.
+    EXPECT_EQ(RunCommand(Tool() + " --force < '" + dir.File("in") + "'", &out), 0);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
 // A picture or program handed over by mistake would lose its NUL bytes to
+// --check writes nothing and names each input that would change, one a
+// line, as gofmt -l does; standard input is named "-".
+TEST(ZorbicFormatTest, CheckWritesNothingAndNamesWhatWouldChange) {
+  TempDir dir;
+  const std::string done = dir.File("done.zra"), todo = dir.File("todo.zra");
+  WriteAll(done, "PRINT 1\r\n");
+  WriteAll(todo, "print 1\r\n");
+  std::string out;
+  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "'", &out), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "' '" + todo + "'", &out), 1);
+  EXPECT_EQ(out, todo + "\n");
+  EXPECT_EQ(ReadAll(todo), "print 1\r\n");
+  EXPECT_EQ(RunCommand(Tool() + " --check - < '" + todo + "'", &out), 1);
+  EXPECT_EQ(out, "-\n");
+  // Line ends alone count as a change: the editor would write CR LF.
+  WriteAll(done, "PRINT 1\n");
+  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "'", &out), 1);
+  EXPECT_EQ(ReadAll(done), "PRINT 1\n");
+}
+
 // line breaks.
 TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
   TempDir dir;
