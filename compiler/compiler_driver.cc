@@ -7,7 +7,7 @@
 #include "compiler/wine.h"
 #include "editor/editor_control.h"
 #include "editor/source_file.h"
-#include "editor/windows1252.h"
+#include "platform/windows1252.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "workspace/command_id.h"

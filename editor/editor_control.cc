@@ -19,8 +19,8 @@
 
 #include "editor/case_map.h"
 #include "editor/high_byte_glyphs.h"
-#include "editor/windows1252.h"
 #include "editor/zorbic_lexer.h"
+#include "platform/windows1252.h"
 #include "tools/keyword_table.h"
 
 namespace zorbic {
@@ -115,26 +115,6 @@ std::string ToCrLineEnds(std::string_view bytes) {
 }
 
 }  // namespace
-
-QString DecodeWindows1252(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (const char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    text.append(QChar(static_cast<char16_t>(Windows1252CodePoint(byte))));
-  }
-  return text;
-}
-
-std::string EncodeWindows1252(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(text.size()));
-  for (const char32_t code_point : text.toUcs4()) {
-    const int byte = ByteFor(code_point);
-    bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-  }
-  return bytes;
-}
 
 EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(false);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt_windows1252.h"
+
 namespace zorbic {
 
 class EditorControl : public QsciScintilla, public QAccessible::ActivationObserver {
@@ -108,10 +110,6 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   int margin_digits_ = 0;
   bool keeps_all_layouts_ = false;
 };
-
-// Windows-1252 at the edges of the 8-bit text.
-QString DecodeWindows1252(std::string_view bytes);
-std::string EncodeWindows1252(const QString& text);  // unmappable characters become '?'
 
 }  // namespace zorbic
 

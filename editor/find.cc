@@ -6,7 +6,8 @@
 
 #include "editor/editor_control.h"
 #include "editor/text_search.h"
-#include "editor/windows1252.h"
+#include "editor/tool_window_host.h"
+#include "platform/windows1252.h"
 #include "workspace/tool_window.h"
 
 namespace zorbic {
@@ -53,10 +54,10 @@ void FindCommand(Workspace& workspace) {
   QObject::connect(find, &QPushButton::clicked, &window, [&] {
     remember();
     FindText(workspace, state.search_text, state.ignore_case);
-    ToolWindow::ShowCaret(workspace);
+    ShowCaretPosition(workspace);
   });
   field->setFocus();
-  window.RunModal(workspace);
+  RunToolWindow(window, workspace);
 }
 
 void FindAgainCommand(Workspace& workspace) {

@@ -10,6 +10,7 @@
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/text_search.h"
+#include "editor/tool_window_host.h"
 #include "workspace/tool_window.h"
 
 namespace zorbic {
@@ -98,7 +99,7 @@ void RunListWindow(Workspace& workspace, bool functions) {
   QObject::connect(list, &QListWidget::itemDoubleClicked, &window, jump);
   QObject::connect(list, &QListWidget::itemActivated, &window, jump);
   list->installEventFilter(new FocusWatcher(list, jump));
-  window.RunModal(workspace);
+  RunToolWindow(window, workspace);
 }
 
 }  // namespace
@@ -126,9 +127,9 @@ void GotoLineCommand(Workspace& workspace) {
   QObject::connect(bar, &QScrollBar::valueChanged, &window, retitle);
   QObject::connect(go, &QPushButton::clicked, &window, [&] {
     SelectWholeLine(workspace, bar->value() - 1);
-    ToolWindow::ShowCaret(workspace);
+    ShowCaretPosition(workspace);
   });
-  window.RunModal(workspace);
+  RunToolWindow(window, workspace);
 }
 
 void GotoLabelCommand(Workspace& workspace) { RunListWindow(workspace, false); }

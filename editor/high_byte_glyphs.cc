@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "editor/windows1252.h"
+#include "platform/windows1252.h"
 
 namespace zorbic {
 namespace {

@@ -3,7 +3,7 @@
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/snippets.h"
-#include "editor/windows1252.h"
+#include "platform/windows1252.h"
 #include "platform/paths.h"
 #include "tools/keyword_table.h"
 #include "workspace/command_id.h"

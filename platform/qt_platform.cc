@@ -33,8 +33,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "editor/editor_control.h"
 #include "platform/paths.h"
+#include "platform/qt_windows1252.h"
 
 namespace zorbic {
 namespace {

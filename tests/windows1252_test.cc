@@ -1,4 +1,4 @@
-#include "editor/windows1252.h"
+#include "platform/windows1252.h"
 
 #include <gtest/gtest.h>
 

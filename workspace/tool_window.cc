@@ -11,8 +11,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "editor/editor_control.h"
-
 namespace zorbic {
 
 QPoint WindowPosition(WindowPlacement where, QSize outer, QRect screen,
@@ -35,11 +33,6 @@ ToolWindow::ToolWindow(const QString& title, QSize client_size, Qt::WindowFlags 
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Closing this window must never end the program.
   setAttribute(Qt::WA_QuitOnClose, false);
-}
-
-void ToolWindow::RunModal(Workspace& workspace) {
-  RunModal(workspace.window, WindowPlacement::kCentredOnScreen);
-  workspace.editor.Focus();
 }
 
 void ToolWindow::RunModal(QWidget* main_window, WindowPlacement where) {
@@ -71,11 +64,6 @@ void ToolWindow::RunModal(QWidget* main_window, WindowPlacement where) {
     main_window->setEnabled(true);
     main_window->activateWindow();
   }
-}
-
-void ToolWindow::ShowCaret(Workspace& workspace) {
-  workspace.status.SetStatus(1, std::to_string(workspace.editor.CaretLine()) + ":" +
-                                    std::to_string(workspace.editor.CaretColumn()));
 }
 
 void ToolWindow::FitCaptions() {

@@ -29,14 +29,9 @@ class ToolWindow : public QWidget {
  public:
   // `extra_flags` adds to a caption with a close box only.
   ToolWindow(const QString& title, QSize client_size, Qt::WindowFlags extra_flags = {});
-  // Centred on the screen; returns when the window has been closed, the
-  // main window enabled again and the text given the focus.
-  void RunModal(Workspace& workspace);
   // Placed as asked; `main_window` (may be null) takes no input meanwhile
   // and is enabled and activated again after.
   void RunModal(QWidget* main_window, WindowPlacement where);
-  // Status field 1 shows the caret, as the main loop would.
-  static void ShowCaret(Workspace& workspace);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

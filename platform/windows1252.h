@@ -1,7 +1,7 @@
 // The 8-bit text of sources and the compiler against the UTF-8 of file
 // names and of everything the desktop shows.
-#ifndef ZORBIC_EDITOR_WINDOWS1252_H_
-#define ZORBIC_EDITOR_WINDOWS1252_H_
+#ifndef ZORBIC_PLATFORM_WINDOWS1252_H_
+#define ZORBIC_PLATFORM_WINDOWS1252_H_
 
 #include <optional>
 #include <string>
@@ -25,4 +25,4 @@ std::string AsUtf8(std::string_view bytes);
 
 }  // namespace zorbic
 
-#endif  // ZORBIC_EDITOR_WINDOWS1252_H_
+#endif  // ZORBIC_PLATFORM_WINDOWS1252_H_
