@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/standard_streams.h"
 #include "editor/line_formatter.h"
 #include "platform/file_io.h"
@@ -154,31 +155,21 @@ void Complain(const std::string& name, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
-  bool force = false;
-  std::vector<std::string> files;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+  std::vector<std::string> files, flags;
+  switch (zorbic::ParseCommandLine(argc, argv, "zorbic-format", kUsage, {"--check", "--force"},
+                                   &files, &flags)) {
+    case zorbic::CommandLineOutcome::kRun:
+      break;
+    case zorbic::CommandLineOutcome::kAnswered:
       return kDone;
-    } else if (arg == "--version") {
-      std::puts("zorbic-format " ZORBIC_VERSION);
-      return kDone;
-    } else if (arg == "--check") {
-      check = true;
-    } else if (arg == "--force") {
-      force = true;
-    } else {
-      std::fprintf(stderr, "zorbic-format: unknown option %s\n%s", arg.c_str(), kUsage);
+    case zorbic::CommandLineOutcome::kRefused:
       return kError;
-    }
   }
+  const auto given = [&flags](const char* flag) {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  };
+  const bool check = given("--check");
+  const bool force = given("--force");
   if (files.empty()) files.push_back("-");
 
   zorbic::LoadKeywordTable();

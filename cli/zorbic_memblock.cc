@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/standard_streams.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
@@ -49,24 +50,14 @@ bool WriteMemblock(const std::string& path, const zorbic::MemblockBuilder& membl
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> operands;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+  std::vector<std::string> operands, flags;
+  switch (zorbic::ParseCommandLine(argc, argv, "zorbic-memblock", kUsage, {}, &operands, &flags)) {
+    case zorbic::CommandLineOutcome::kRun:
+      break;
+    case zorbic::CommandLineOutcome::kAnswered:
       return kDone;
-    } else if (arg == "--version") {
-      std::puts("zorbic-memblock " ZORBIC_VERSION);
-      return kDone;
-    } else {
-      std::fprintf(stderr, "zorbic-memblock: unknown option %s\n%s", arg.c_str(), kUsage);
+    case zorbic::CommandLineOutcome::kRefused:
       return kError;
-    }
   }
   if (operands.size() != 2) {
     std::fputs(kUsage, stderr);
