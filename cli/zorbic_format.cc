@@ -1,8 +1,7 @@
 // zorbic-format: the editor's keyword case formatter for scripts and save
 // hooks. A file comes out exactly as the editor writes it after opening it,
 // Format all and Save.
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -62,6 +61,7 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) files.push_back("-");
 
+  zorbic::UseBinaryStandardStreams();
   zorbic::LoadKeywordTable();
   bool failed = false;
   bool would_change = false;

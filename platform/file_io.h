@@ -40,6 +40,10 @@ bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::st
 bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count,
                    std::string* bytes, std::string* error);
 
+// Standard input and output carry bytes as they are: no line end is
+// changed and no byte ends the input early (Windows opens them as text).
+void UseBinaryStandardStreams();
+
 // The bytes up to the first CR, LF or NUL, or to the end.
 std::string FirstLineOf(std::string_view bytes);
 

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages the editor needs to build, run and test.
+# Installs the Debian packages the editor needs to build, run and test,
+# and those of the Windows build (MinGW-w64, GoogleTest's sources, Wine).
 # Only what is missing is installed; sudo is used only when not root.
 # Further package names on the command line are installed too (make fuzz
 # asks for clang).
 set -e
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core $*"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core \
+g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

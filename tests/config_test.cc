@@ -16,7 +16,8 @@ using test::TempDir;
 using test::WriteAll;
 
 TEST(ConfigTest, ProgramDirectoryIsTheExecutablesFolder) {
-  EXPECT_EQ(FindProgramDirectory("/opt/zorbic/zorbicide"), "/opt/zorbic/");
+  EXPECT_EQ(FindProgramDirectory(test::Native("/opt/zorbic/zorbicide")),
+            test::Native("/opt/zorbic/"));
   EXPECT_EQ(FindProgramDirectory("zorbicide"), "");
 }
 

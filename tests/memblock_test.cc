@@ -3,8 +3,6 @@
 #include "tools/memblock.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/test_images.h"
 #include "tests/test_util.h"
@@ -53,15 +51,18 @@ TEST(MemblockTest, RowsRunFromTheTopDown) {
   EXPECT_EQ(bytes.substr(12), std::string("\x1F\x00\xC0\x07", 4));
 }
 
-std::string Tool() { return "'" + test::BuildDir() + "zorbic-memblock'"; }
+using test::kNoErrors;
+using test::Quote;
+
+std::string Tool() { return Quote(test::Program("zorbic-memblock")); }
 
 TEST(MemblockProgramTest, ConvertsAnImageAndReplacesAnOlderFile) {
   TempDir dir;
   WriteAll(dir.File("two pixels.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
   WriteAll(dir.File("out.mem"), std::string(1000, 'x'));
-  EXPECT_EQ(
-      RunCommand(Tool() + " '" + dir.File("two pixels.bmp") + "' '" + dir.File("out.mem") + "'"),
-      0);
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.File("two pixels.bmp")) + " " +
+                       Quote(dir.File("out.mem"))),
+            0);
   EXPECT_EQ(ReadAll(dir.File("out.mem")),
             std::string("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16));
 }
@@ -74,22 +75,24 @@ TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
   std::string out;
   for (const std::string& input : {dir.File("missing.bmp"), dir.File("broken.png"), dir.path()}) {
     SCOPED_TRACE(input);
-    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("new.mem") + "' 2>&1", &out), 1);
+    EXPECT_EQ(
+        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("new.mem")) + " 2>&1", &out),
+        1);
     EXPECT_NE(out.find(input), std::string::npos) << out;
     EXPECT_FALSE(test::PathExistsForTest(dir.File("new.mem")));
-    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("kept.mem") + "' 2>/dev/null"),
-              1);
+    EXPECT_EQ(
+        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("kept.mem")) + kNoErrors), 1);
     EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
   }
   // An output that cannot be written.
-  EXPECT_EQ(
-      RunCommand(Tool() + " '" + dir.File("good.bmp") + "' '" + dir.path() + "gone/x.mem' 2>&1",
-                 &out),
-      1);
-  EXPECT_NE(out.find("gone/x.mem"), std::string::npos);
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.File("good.bmp")) + " " +
+                           Quote(dir.path() + test::Native("gone/x.mem")) + " 2>&1",
+                       &out),
+            1);
+  EXPECT_NE(out.find(test::Native("gone/x.mem")), std::string::npos);
   EXPECT_EQ(RunCommand(Tool() + " --help", &out), 0);
   EXPECT_NE(out.find("usage: zorbic-memblock"), std::string::npos);
-  EXPECT_EQ(RunCommand(Tool() + " one 2>/dev/null"), 2);
+  EXPECT_EQ(RunCommand(Tool() + " one" + kNoErrors), 2);
 }
 
 }  // namespace

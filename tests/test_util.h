@@ -1,8 +1,10 @@
-// Shared helpers for tests: temporary folders and whole-file reads/writes.
+// Shared helpers for tests: temporary folders, whole-file reads/writes and
+// command lines that read the same on POSIX and on Windows.
 #ifndef ZORBIC_TESTS_TEST_UTIL_H_
 #define ZORBIC_TESTS_TEST_UTIL_H_
 
 #include <string>
+#include <vector>
 
 namespace zorbic::test {
 
@@ -23,8 +25,25 @@ class TempDir {
 
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
-// Runs a command line through /bin/sh; returns its exit status, stdout in `out`.
+// Runs a command line through the system's shell (/bin/sh, or cmd.exe on
+// Windows); returns its exit status, stdout in `out`. Build command lines
+// from Quote and kNoErrors so that they read the same to both shells.
 int RunCommand(const std::string& command, std::string* out = nullptr);
+// `word` as one shell word: in single quotes for sh, double quotes for cmd.
+std::string Quote(const std::string& word);
+// Appended to a command line: its standard error is thrown away.
+extern const char* const kNoErrors;
+// Put before a command: it runs in `folder`.
+std::string InFolder(const std::string& folder);
+// The file name of one of the build's programs, in the build folder.
+std::string Program(const std::string& name);
+// Starts `program` without a shell in `working_directory` (unless empty)
+// and waits for it; false when it could not be started.
+bool StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& working_directory);
+// A path written with '/' in the platform's own separator, so that one
+// table of cases serves every platform.
+std::string Native(std::string path);
 bool PathExistsForTest(const std::string& path);
 std::string BuildDir();   // ends in the separator
 std::string SourceDir();  // ends in the separator
