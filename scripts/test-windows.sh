@@ -4,12 +4,42 @@
 # No Mono or Gecko is offered and no display is needed.
 set -e
 dir=$(cd "${1:-build-windows}" && pwd)
+shards=${JOBS:-4}
 export WINEPREFIX="$dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Making the Wine prefix $WINEPREFIX"
   wineboot -i >/dev/null 2>&1
 fi
 cd "$dir"
-echo "Windows core tests under Wine"
-# One process for all tests: each Wine start costs more than most tests.
-wine ./zorbic_core_tests.exe --gtest_brief=1
+echo "Windows core tests under Wine, in $shards parts at once"
+# Each part is one process: a Wine start costs more than most tests.
+i=0
+pids=""
+while [ "$i" -lt "$shards" ]; do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+    wine ./zorbic_core_tests.exe --gtest_brief=1 >"wine-tests-$i.log" 2>&1 &
+  pids="$pids $!"
+  i=$((i + 1))
+done
+status=0
+for pid in $pids; do wait "$pid" || status=1; done
+# gtest's summaries, with the CR that Wine's console adds taken off.
+count() {
+  n=$(tr -d '\r' <"$2" | sed -n "s/^\[  $1 *\] \([0-9]*\) tests\{0,1\}[.,].*/\1/p" | tail -1)
+  echo "${n:-0}"
+}
+passed=0
+failed=0
+skipped=0
+i=0
+while [ "$i" -lt "$shards" ]; do
+  log="wine-tests-$i.log"
+  tr -d '\r' <"$log" | grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' || true
+  passed=$((passed + $(count PASSED "$log")))
+  failed=$((failed + $(count FAILED "$log")))
+  skipped=$((skipped + $(count SKIPPED "$log")))
+  i=$((i + 1))
+done
+echo "Windows: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" = 0 ] || status=1
+exit "$status"
