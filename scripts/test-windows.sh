@@ -25,7 +25,7 @@ status=0
 for pid in $pids; do wait "$pid" || status=1; done
 # gtest's summaries, with the CR that Wine's console adds taken off.
 count() {
-  n=$(tr -d '\r' <"$2" | sed -n "s/^\[  $1 *\] \([0-9]*\) tests\{0,1\}[.,].*/\1/p" | tail -1)
+  n=$(tr -d '\r' <"$2" | sed -n "s/^\[$1\] \([0-9]*\) tests\{0,1\}[ .].*/\1/p" | tail -1)
   echo "${n:-0}"
 }
 passed=0
@@ -35,9 +35,12 @@ i=0
 while [ "$i" -lt "$shards" ]; do
   log="wine-tests-$i.log"
   tr -d '\r' <"$log" | grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' || true
-  passed=$((passed + $(count PASSED "$log")))
-  failed=$((failed + $(count FAILED "$log")))
-  skipped=$((skipped + $(count SKIPPED "$log")))
+  ran=$(count ========== "$log")
+  passed_here=$(count "  PASSED  " "$log")
+  skipped_here=$(count "  SKIPPED " "$log")
+  passed=$((passed + passed_here))
+  skipped=$((skipped + skipped_here))
+  failed=$((failed + ran - passed_here - skipped_here))
   i=$((i + 1))
 done
 echo "Windows: $passed passed, $failed failed, $skipped skipped"

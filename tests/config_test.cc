@@ -82,6 +82,8 @@ class LocateCompilerTest : public ::testing::Test {
     state_.scratch_directory = program_.path();
     ASSERT_TRUE(SetWorkingDirectory(program_.path()));
   }
+  // Out of the folder before it goes: Windows keeps a working directory.
+  void TearDown() override { SetWorkingDirectory(test::BuildDir()); }
   std::string Settings() const { return program_.File("ide.ini"); }
 
   TempDir program_;

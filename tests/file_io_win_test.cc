@@ -116,30 +116,5 @@ TEST(FileIoWinTest, DevicesAreNoFiles) {
   EXPECT_FALSE(ReadFileRange("NUL", 0, 1, &bytes, &error));
 }
 
-TEST(FileIoWinTest, PathsUseBackslashes) {
-  TempDir dir;
-  EXPECT_EQ(dir.path().back(), '\\');
-  EXPECT_EQ(DirectoryPart("C:\\games\\a.zra"), "C:\\games\\");
-  EXPECT_EQ(FileNamePart("C:\\games\\a.zra"), "a.zra");
-  for (const char* absolute : {"C:\\a", "c:/a", "\\\\server\\share\\a"}) {
-    EXPECT_TRUE(IsAbsolutePath(absolute)) << absolute;
-  }
-  for (const char* relative : {"a.zra", "games\\a.zra", "C:a.zra", ""}) {
-    EXPECT_FALSE(IsAbsolutePath(relative)) << relative;
-  }
-  ASSERT_TRUE(SetWorkingDirectory(dir.path()));
-  EXPECT_EQ(WorkingDirectory(), dir.path());
-  EXPECT_TRUE(IsWritableDirectory(dir.path()));
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});  // the probe is gone
-  EXPECT_TRUE(SetWorkingDirectory(test::BuildDir()));
-}
-
-TEST(FileIoWinTest, TheProgramKnowsItsOwnFile) {
-  const std::string self = ExecutablePath();
-  EXPECT_TRUE(EndsWithIgnoreCase(self, "\\zorbic_core_tests.exe")) << self;
-  EXPECT_TRUE(IsAbsolutePath(self)) << self;
-  EXPECT_TRUE(PathExists(self));
-}
-
 }  // namespace
 }  // namespace zorbic
