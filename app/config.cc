@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_io.h"
+#include "platform/name_lookup.h"
 #include "platform/paths.h"
 
 namespace zorbic {
@@ -45,7 +46,8 @@ void DetermineStartFile(AppState& state, const std::vector<std::string>& words) 
 }
 
 bool LocateCompiler(AppState& state, Platform& platform) {
-  const std::string beside = state.program_directory + kCompilerName;
+  // In any case: a Windows installation may spell it "ZR.EXE".
+  const std::string beside = FindIgnoringCase(state.program_directory, kCompilerName);
   if (PathExists(beside)) {
     state.compiler_path = beside;
     return true;
@@ -57,7 +59,8 @@ bool LocateCompiler(AppState& state, Platform& platform) {
         ReadFileBytes(settings, &bytes, &error) == ReadStatus::kOk ? FirstLineOf(bytes) : "";
   }
   if (!PathExists(state.compiler_path)) {
-    state.compiler_path = platform.FolderRequester(kCompilerFolderTitle) + kCompilerName;
+    state.compiler_path =
+        FindIgnoringCase(platform.FolderRequester(kCompilerFolderTitle), kCompilerName);
     // Written through a temporary file and a rename: the old ide.ini is
     // replaced whole, which is deleting and re-creating it in one step.
     // A failed write is not reported: the start carries on either way.

@@ -1,18 +1,23 @@
 # Cross-building for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake -S DIR -B OUT -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# Programs are linked statically, so they need no DLL beside them and run
+# under Wine as they are.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(MINGW_TRIPLET x86_64-w64-mingw32)
-# The POSIX thread model: std::mutex and std::thread exist (GoogleTest needs them).
-set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
+set(ZORBIC_MINGW_TRIPLET x86_64-w64-mingw32)
+# The POSIX thread model keeps std::thread and std::mutex available.
+find_program(CMAKE_C_COMPILER NAMES ${ZORBIC_MINGW_TRIPLET}-gcc-posix ${ZORBIC_MINGW_TRIPLET}-gcc)
+find_program(CMAKE_CXX_COMPILER NAMES ${ZORBIC_MINGW_TRIPLET}-g++-posix ${ZORBIC_MINGW_TRIPLET}-g++)
+find_program(CMAKE_RC_COMPILER NAMES ${ZORBIC_MINGW_TRIPLET}-windres)
+if(NOT CMAKE_CXX_COMPILER)
+  message(FATAL_ERROR "MinGW-w64 not found (Debian: g++-mingw-w64-x86-64)")
+endif()
 
-# Libraries and headers come from the MinGW-w64 tree only; programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH /usr/${ZORBIC_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

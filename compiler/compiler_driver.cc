@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include "workspace/command_id.h"
 #include "compiler/compiler_interface.h"
 #include "compiler/icon_patcher.h"
+#include "compiler/wine.h"
 #include "editor/editor_control.h"
 #include "editor/source_file.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -29,12 +30,23 @@ bool SaveForCompiler(Workspace& workspace) {
   return false;
 }
 
-void RunJob(Workspace& workspace, CompilerJob job) {
+// Starts the job and reports the log it leaves. A compiler that cannot be
+// started writes no log; the report says so. When the compiler needs Wine
+// and there is none, the report says that instead.
+void RunJobAndReport(Workspace& workspace, CompilerJob job) {
   const AppState& state = workspace.state;
-  const CompilerLaunch launch = CompilerLaunchFor(
-      job, state.compiler_path, state.current_source_path, state.source_directory, state.exe_path);
-  // A compiler that cannot be started writes no log; the report says so.
-  workspace.platform.RunAndWait(state.compiler_path, launch.arguments, launch.working_directory);
+  const CompilerStart start =
+      PlanCompilerStart(job, state.compiler_path, state.current_source_path, state.source_directory,
+                        state.exe_path, WineEnvironment::FromProcess());
+  if (start.route == CompilerRoute::kWineMissing) {
+    workspace.status.SetStatus(0, "");
+    ShowStop(workspace, "MESSAGE !", kWineMissingText);
+    workspace.state.command_id = command::kNone;
+    workspace.editor.Focus();
+    return;
+  }
+  workspace.platform.RunAndWait(start.program, start.arguments, start.working_directory);
+  ReportCompilerLog(workspace);
 }
 
 void Build(Workspace& workspace, bool final_build) {
@@ -46,8 +58,7 @@ void Build(Workspace& workspace, bool final_build) {
   if (!EndsWithIgnoreCase(exe, ".exe")) exe += ".exe";
   workspace.status.SetStatus(0,
                              final_build ? "Saving final............" : "Saving EXE..............");
-  RunJob(workspace, final_build ? CompilerJob::kBuildFinal : CompilerJob::kBuild);
-  ReportCompilerLog(workspace);
+  RunJobAndReport(workspace, final_build ? CompilerJob::kBuildFinal : CompilerJob::kBuild);
   PatchExeIcon(workspace, exe, workspace.state.icon_path);
 }
 
@@ -56,14 +67,12 @@ void Build(Workspace& workspace, bool final_build) {
 void CheckSyntaxCommand(Workspace& workspace) {
   if (!SaveForCompiler(workspace)) return;
   workspace.status.SetStatus(0, "Checking syntax.............");
-  RunJob(workspace, CompilerJob::kCheck);
-  ReportCompilerLog(workspace);
+  RunJobAndReport(workspace, CompilerJob::kCheck);
 }
 
 void RunProgramCommand(Workspace& workspace) {
   workspace.status.SetStatus(0, "Executing............");
-  RunJob(workspace, CompilerJob::kRun);
-  ReportCompilerLog(workspace);
+  RunJobAndReport(workspace, CompilerJob::kRun);
 }
 
 void MakeExeCommand(Workspace& workspace) { Build(workspace, false); }

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the editor needs to build, run and test,
-# and those of the Windows build (MinGW-w64, GoogleTest's sources, Wine).
+# Installs the Debian packages the editor needs to build, run and test.
 # Only what is missing is installed; sudo is used only when not root.
 # Further package names on the command line are installed too (make fuzz
-# asks for clang).
+# asks for clang). The MinGW-w64 cross compiler, zlib for it, GoogleTest's
+# sources and Wine build and run the Windows programs and tests; dpkg-dev
+# unpacks the Debian source packages of libpng and libjpeg-turbo for them.
 set -e
 PACKAGES="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core \

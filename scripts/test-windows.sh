@@ -41,6 +41,11 @@ while [ "$i" -lt "$shards" ]; do
   passed=$((passed + passed_here))
   skipped=$((skipped + skipped_here))
   failed=$((failed + ran - passed_here - skipped_here))
+  # A part that ran nothing did not start (a missing DLL, a broken prefix).
+  if [ "$ran" = 0 ]; then
+    echo "part $i ran no test"
+    status=1
+  fi
   i=$((i + 1))
 done
 echo "Windows: $passed passed, $failed failed, $skipped skipped"

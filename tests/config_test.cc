@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/file_io.h"
+#include "platform/name_lookup.h"
 #include "platform/paths.h"
 #include "tests/scripted_platform.h"
 #include "tests/test_util.h"
@@ -134,6 +140,50 @@ TEST_F(LocateCompilerTest, CancelledRequesterLeavesTheBareName) {
   EXPECT_EQ(state_.compiler_path, "zr.exe");
   EXPECT_EQ(ReadAll(Settings()), "zr.exe");
 }
+
+#ifndef _WIN32
+// A Windows installation copied here keeps its names in any case. (Windows
+// itself finds a name in any case, and answers in the case asked for.)
+TEST_F(LocateCompilerTest, TheCompilerIsFoundInAnyCase) {
+  WriteAll(program_.File("ZR.EXE"), "x");
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(state_.compiler_path, program_.File("ZR.EXE"));
+  EXPECT_TRUE(platform_.folder_asks.empty());
+  EXPECT_FALSE(test::PathExistsForTest(Settings()));
+
+  // In the chosen folder, ide.ini keeps the name as it is on disk.
+  ASSERT_EQ(unlink(program_.File("ZR.EXE").c_str()), 0);
+  WriteAll(elsewhere_.File("Zr.Exe"), "x");
+  platform_.folder_answers.push_back(elsewhere_.path());
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(state_.compiler_path, elsewhere_.File("Zr.Exe"));
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("Zr.Exe"));
+}
+
+TEST(FindIgnoringCaseTest, SpellsEachPartAsOnDisk) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("Help").c_str(), 0755), 0);
+  WriteAll(dir.File("Help/Main.htm"), "x");
+  WriteAll(dir.File("both"), "x");
+  WriteAll(dir.File("BOTH"), "x");
+  const struct {
+    std::string directory;
+    const char* relative;
+    std::string found;
+  } kCases[] = {
+      {dir.path(), "help/main.htm", dir.File("Help/Main.htm")},
+      {dir.path(), "HELP/MAIN.HTM", dir.File("Help/Main.htm")},
+      {dir.path(), "both", dir.File("both")},  // the exact name wins
+      {dir.path(), "help/none.htm", dir.File("Help/none.htm")},
+      {dir.path(), "none/main.htm", dir.File("none/main.htm")},
+      {"", "help/main.htm", "help/main.htm"},  // nothing to look in
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(FindIgnoringCase(c.directory, c.relative), c.found);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zorbic

@@ -2,6 +2,8 @@
 // the five reference commands run on the real main window.
 #include "tools/reference_windows.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -463,6 +465,17 @@ TEST_F(ReferenceCommandTest, HelpHandsThePageBesideTheCompilerToTheDesktop) {
     EXPECT_TRUE(platform_.messages.empty());
     EXPECT_EQ(Status(0), status);
   }
+}
+
+TEST_F(ReferenceCommandTest, HelpFindsThePageInAnyCase) {
+  using test::TempDir;
+  using test::WriteAll;
+  TempDir install;
+  ASSERT_EQ(mkdir(install.File("Help").c_str(), 0755), 0);
+  WriteAll(install.File("Help/Main.htm"), "<html></html>");
+  state().compiler_path = install.File("ZR.EXE");
+  HelpCommand(session().workspace());
+  EXPECT_EQ(platform_.urls, std::vector<std::string>{install.File("Help/Main.htm")});
 }
 
 TEST_F(ReferenceCommandTest, MailOpensANewMessageToTheContactAddress) {

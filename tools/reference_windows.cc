@@ -5,9 +5,10 @@
 #include <string>
 
 #include "editor/editor_control.h"
-#include "workspace/tool_window.h"
+#include "platform/name_lookup.h"
 #include "platform/paths.h"
 #include "resources/pictures.h"
+#include "workspace/tool_window.h"
 
 namespace zorbic {
 namespace {
@@ -65,8 +66,9 @@ void AboutCommand(Workspace& workspace) {
 }
 
 void HelpCommand(Workspace& workspace) {
-  workspace.platform.OpenUrl(DirectoryPart(workspace.state.compiler_path) + "help" + kDirSeparator +
-                             "main.htm");
+  // In any case, as on Windows: an installation may hold "Help/Main.htm".
+  workspace.platform.OpenUrl(FindIgnoringCase(DirectoryPart(workspace.state.compiler_path),
+                                              std::string("help") + kDirSeparator + "main.htm"));
 }
 
 void MailCommand(Workspace& workspace) {
