@@ -168,7 +168,9 @@ DWORD MoveIntoPlace(const std::wstring& target, const std::wstring& temp) {
 
 // ReplaceFileW keeps what belongs to the old file rather than to its
 // contents: its security, creation time and short name.
-DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temp) {
+// `only_copy` is set when the old file is gone and `temp` holds the only
+// copy of the contents, which must then be kept.
+DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temp, bool* only_copy) {
   // A program that holds the old file without letting others rename it
   // makes the replace fail; asked first, so that no half-done replace
   // leaves a stray file behind.
@@ -194,7 +196,14 @@ DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temp) {
   }
   const DWORD code = GetLastError();
   // Gone since it was looked at: then it is a new name after all.
-  return code == ERROR_FILE_NOT_FOUND ? MoveIntoPlace(target, temp) : code;
+  if (code == ERROR_FILE_NOT_FOUND) return MoveIntoPlace(target, temp);
+  // The old file was removed but the new one not renamed: move it there.
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    const DWORD moved = MoveIntoPlace(target, temp);
+    *only_copy = moved != ERROR_SUCCESS;
+    return moved;
+  }
+  return code;
 }
 
 }  // namespace
@@ -264,8 +273,14 @@ bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_pie
     code = GetLastError();
   }
   if (!handle.Close() && code == ERROR_SUCCESS) code = GetLastError();
+  bool only_copy = false;
   if (code == ERROR_SUCCESS && reason.empty()) {
-    code = existed ? ReplaceExisting(target, temp) : MoveIntoPlace(target, temp);
+    code = existed ? ReplaceExisting(target, temp, &only_copy) : MoveIntoPlace(target, temp);
+  }
+  if (only_copy) {
+    std::string kept;
+    AnsiFromWide(temp, &kept);
+    return Fail(error, SystemErrorText(code) + "; the new contents are in " + kept);
   }
   if (code != ERROR_SUCCESS || !reason.empty()) {
     DeleteFileW(temp.c_str());

@@ -5,7 +5,8 @@
 set -e
 dir=$(cd "${1:-build-windows}" && pwd)
 shards=${JOBS:-4}
-export WINEPREFIX="$dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A fixed locale gives the same ANSI code page (1252) on every machine.
+export WINEPREFIX="$dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Making the Wine prefix $WINEPREFIX"
   wineboot -i >/dev/null 2>&1
