@@ -24,11 +24,15 @@ std::string Tool() { return Quote(test::Program("zorbic-format")); }
 TEST(ZorbicFormatTest, FormatsFilesInPlaceAsTheEditorSavesThem) {
   TempDir dir;
   const std::string a = dir.File("a game.zra"), b = dir.File("b.zra");
+  // A name of 8-bit letters, as Windows hands them on in its ANSI code page.
+  const std::string c = dir.File("caf\xE9.zra");
   WriteAll(a, "sync on\nprint \"hi\"\r\nrem Done");
   WriteAll(b, "");
-  EXPECT_EQ(RunCommand(Tool() + " " + Quote(a) + " " + Quote(b)), 0);
+  WriteAll(c, "cls");
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(a) + " " + Quote(b) + " " + Quote(c)), 0);
   EXPECT_EQ(ReadAll(a), "SYNC ON\r\nPRINT \"hi\"\r\nREM done\r\n");
   EXPECT_EQ(ReadAll(b), "\r\n");  // an empty file comes back as one line end
+  EXPECT_EQ(ReadAll(c), "CLS\r\n");
 }
 
 TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
