@@ -23,7 +23,9 @@ else
   : > "$apt/sources.list"
 fi
 APT="-o Dir::Etc::SourceList=$apt/sources.list -o Dir::Etc::SourceParts=$apt/sources.list.d
-  -o Dir::State::Lists=$apt/lists -o Dir::Cache=$apt/cache -o APT::Sandbox::User=root"
+  -o Dir::State::Lists=$apt/lists -o Dir::Cache=$apt/cache"
+# Root's apt would hand the downloads to its own user, who may not write here.
+[ "$(id -u)" = 0 ] && APT="$APT -o APT::Sandbox::User=root"
 echo "Fetching the sources of libpng and libjpeg-turbo (Debian source packages)"
 # shellcheck disable=SC2086
 apt-get $APT -qq update
@@ -51,7 +53,7 @@ build() {  # source folder, then the project's own options
   cmake --build "$src/build-windows" -j "${JOBS:-4}" >/dev/null
   cmake --install "$src/build-windows" >/dev/null
 }
-echo "Building zlib's users for Windows: libpng, libjpeg-turbo"
+echo "Building libpng and libjpeg-turbo for Windows"
 build "$(ls -d "$work"/libpng1.6-*/ | head -1)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF
 build "$(ls -d "$work"/libjpeg-turbo-*/ | head -1)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
   -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
