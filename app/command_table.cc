@@ -83,13 +83,18 @@ constexpr ToolbarButton kToolbar[] = {
     {kHelp, 0, "help", nullptr},
 };
 
+// The last two go beyond the menus: folding the block at the caret, on keys
+// the text control would otherwise give to extending the selection.
+// clang-format off
 constexpr Shortcut kShortcuts[] = {
     {"F1", kHelp},     {"F4", kCheckSyntax},        {"F5", kRun},
     {"F6", kMakeExe},  {"F7", kMakeFinalExe},       {"Ctrl+N", kNew},
     {"Ctrl+O", kOpen}, {"Ctrl+S", kSave},           {"Ctrl+Q", kQuit},
     {"Ctrl+C", kNew},  {"Ctrl+F", kInsertFileName}, {"Ctrl+A", kInsertAbsolutePath},
     {"Ctrl+Z", kUndo}, {"Ctrl+X", kRedo},           {"F3", kFindAgain},
+    {"Ctrl+Shift+[", kFoldBlock},                   {"Ctrl+Shift+]", kUnfoldBlock},
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/command_table.h"
 #include "compiler/compiler_driver.h"
+#include "editor/block_marks.h"
 #include "editor/editor_control.h"
 #include "editor/find.h"
 #include "editor/formatter.h"
@@ -33,6 +34,8 @@ void CutHandler(Workspace& w) { w.editor.Cut(); }
 void PasteHandler(Workspace& w) { w.editor.Paste(); }
 void UndoHandler(Workspace& w) { w.editor.Undo(); }
 void RedoHandler(Workspace& w) { w.editor.Redo(); }
+void FoldHandler(Workspace& w) { FoldBlockAtCaret(w.editor); }
+void UnfoldHandler(Workspace& w) { UnfoldBlockAtCaret(w.editor); }
 
 using namespace command;
 
@@ -69,6 +72,8 @@ const ChainEntry kChain[] = {
     {Is<kMail>, MailCommand},
     {Is<kUndo>, UndoHandler},
     {Is<kRedo>, RedoHandler},
+    {Is<kFoldBlock>, FoldHandler},
+    {Is<kUnfoldBlock>, UnfoldHandler},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "app/command_table.h"
+#include "editor/block_marks.h"
 #include "editor/editor_control.h"
 #include "resources/app_icon.h"
 #include "resources/toolbar_images.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow() {
 
   editor_ = new EditorControl(client_);
   editor_->setGeometry(0, kEditorTop, kInitialWidth, kInitialHeight - kEditorHeightLoss);
+  new BlockMarks(editor_);
 
   status_bar_ = new QWidget(client_);
   for (int i = 0; i < 2; ++i) {

@@ -18,6 +18,8 @@
 
 #include "app/event_pass.h"
 #include "app/startup.h"
+#include "editor/block_marks.h"
+#include "editor/block_structure.h"
 #include "editor/editor_control.h"
 #include "editor/find.h"
 #include "editor/formatter.h"
@@ -106,6 +108,22 @@ void BM_FormatLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatLines)->Unit(benchmark::kMillisecond);
 
+// The block reading behind the margin marks and folds, on the whole text.
+// The generated text opens and closes blocks at random, so it is also rich
+// in faults.
+void BM_BlockCheck(benchmark::State& state) {
+  const std::string text = SourceText();
+  size_t faults = 0;
+  for (auto _ : state) {
+    const BlockStructure structure = ReadBlockStructure(text);
+    benchmark::DoNotOptimize(FoldLines(structure));
+    faults = structure.faults.size();
+  }
+  state.counters["faults"] = static_cast<double>(faults);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_BlockCheck)->Unit(benchmark::kMillisecond);
+
 // The editor as the user has it, on a scratch program folder.
 struct Editor {
   Editor() {
@@ -145,6 +163,25 @@ void BM_FormatAll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormatAll)->Unit(benchmark::kMillisecond);
+
+// The reading after an edit in the real control: a block opened and closed
+// again on the first line moves the fold level of every line below it.
+void BM_BlockMarksRefresh(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = editor.session->window().editor();
+  control.ResetText(SourceText());
+  auto* marks = control.findChild<BlockMarks*>();
+  marks->Refresh();
+  bool open = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    open = !open;
+    control.SetLineText(0, open ? "for i" : "x");
+    state.ResumeTiming();
+    marks->Refresh();
+  }
+}
+BENCHMARK(BM_BlockMarksRefresh)->Unit(benchmark::kMillisecond);
 
 // For scale: the whole text put in at once.
 void BM_WholeTextInsert(benchmark::State& state) {
@@ -330,10 +367,14 @@ double CpuSeconds() {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::map<std::string, double> cpu_times;  // unlike the clock, not stretched by a busy machine
 };
 
 }  // namespace
@@ -383,6 +424,15 @@ int main(int argc, char** argv) {
   if (t.count("BM_StyleOneEditedLine") && t.count("BM_StyleWholeText")) {
     std::printf("colours: one edited line %.1f us, the whole 512 KiB text %.1f ms\n",
                 t["BM_StyleOneEditedLine"], t["BM_StyleWholeText"]);
+  }
+  if (t.count("BM_BlockCheck")) {
+    auto& cpu = reporter.cpu_times;
+    std::printf("block check of the 512 KiB text %.2f ms, %.2f ms of CPU (target: 5 ms)",
+                t["BM_BlockCheck"], cpu["BM_BlockCheck"]);
+    if (t.count("BM_BlockMarksRefresh"))
+      std::printf("; marks and folds after an edit %.2f ms", t["BM_BlockMarksRefresh"]);
+    std::printf("\n");
+    check(cpu["BM_BlockCheck"] < 5, "the block check of 512 KiB takes more than 5 ms");
   }
   if (t.count("BM_KeyAtEndOfBigText")) {
     std::printf("a key typed at the end of it: %.2f ms (one frame: 16 ms)\n",

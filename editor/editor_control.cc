@@ -241,6 +241,7 @@ void EditorControl::SetLineText(int line, std::string_view text) {
     SendScintilla(SCI_ENDUNDOACTION);
   }
   if (text.find('\r') != std::string_view::npos) FitLineNumberMargin();
+  emit TextRewritten();
   // Not GOTOPOS: its scrolling would dominate a rewrite of every line.
   SendScintilla(SCI_SETEMPTYSELECTION,
                 static_cast<unsigned long>(start + static_cast<long>(text.size())));
@@ -252,6 +253,7 @@ void EditorControl::ClearText() {
     SendScintilla(SCI_CLEARALL);
   }
   FitLineNumberMargin();  // the quiet edit told no one the lines changed
+  emit TextRewritten();
 }
 
 int EditorControl::CaretLine() const {
@@ -288,6 +290,11 @@ void EditorControl::SelectRange(int start_line, int start_column, int end_line, 
   };
   const int64_t start = offset(start_line, start_column);
   const int64_t end = offset(end_line, end_column);
+  // A line inside a folded block unfolds before it is selected.
+  for (const int64_t at : {start, end}) {
+    SendScintilla(SCI_ENSUREVISIBLE, static_cast<unsigned long>(SendScintilla(
+                                         SCI_LINEFROMPOSITION, static_cast<unsigned long>(at))));
+  }
   // SETSEL puts the caret at its second argument and scrolls it into view.
   SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
 }
@@ -325,6 +332,7 @@ void EditorControl::ResetText(std::string_view text) {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
   }
   FitLineNumberMargin();
+  emit TextRewritten();
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(TextLength()));
 }
 

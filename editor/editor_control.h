@@ -57,6 +57,11 @@ class EditorControl : public QsciScintilla {
   void ResetText(std::string_view text);
   int TextLength() const;
 
+ signals:
+  // After a rewrite of a line, a load or a clear: edits made without
+  // notifications, which textChanged does not report.
+  void TextRewritten();
+
  protected:
   void FitLineNumberMargin();
 

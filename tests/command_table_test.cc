@@ -12,7 +12,13 @@ namespace {
 TEST(CommandTableTest, EveryShortcutKeyIsBoundOnce) {
   std::set<std::string> keys;
   for (const Shortcut& s : Shortcuts()) EXPECT_TRUE(keys.insert(s.key).second) << s.key;
-  EXPECT_EQ(Shortcuts().size(), 15u);
+  // The window's fifteen, then the two folding keys.
+  ASSERT_EQ(Shortcuts().size(), 17u);
+  EXPECT_STREQ(Shortcuts()[14].key, "F3");
+  EXPECT_STREQ(Shortcuts()[15].key, "Ctrl+Shift+[");
+  EXPECT_EQ(Shortcuts()[15].id, command::kFoldBlock);
+  EXPECT_STREQ(Shortcuts()[16].key, "Ctrl+Shift+]");
+  EXPECT_EQ(Shortcuts()[16].id, command::kUnfoldBlock);
   // Keys named in captions but deliberately left unbound.
   EXPECT_EQ(keys.count("Ctrl+I"), 0u);
   EXPECT_EQ(keys.count("Alt+V"), 0u);
@@ -23,7 +29,11 @@ TEST(CommandTableTest, ShortcutsAndToolbarOnlyRunCommandsTheMenusOffer) {
   std::set<CommandId> in_menus;
   for (const MenuItem& item : MenuItems())
     if (item.caption != nullptr) in_menus.insert(item.id);
-  for (const Shortcut& s : Shortcuts()) EXPECT_TRUE(in_menus.count(s.id)) << s.key;
+  // Folding is the one thing done by keys alone, as in the text control.
+  for (const Shortcut& s : Shortcuts()) {
+    if (s.id == command::kFoldBlock || s.id == command::kUnfoldBlock) continue;
+    EXPECT_TRUE(in_menus.count(s.id)) << s.key;
+  }
   int buttons = 0;
   for (const ToolbarButton& b : ToolbarButtons()) {
     if (b.id == command::kNone) continue;

@@ -42,6 +42,9 @@ inline constexpr CommandId kImageToMemblock = 111;
 inline constexpr CommandId kGotoLine = 120;
 inline constexpr CommandId kGotoLabel = 121;
 inline constexpr CommandId kGotoFunction = 122;
+// Keyboard only: folding the block at the caret.
+inline constexpr CommandId kFoldBlock = 130;
+inline constexpr CommandId kUnfoldBlock = 131;
 // Every CommandId from here up is a word of the Commands menu.
 inline constexpr CommandId kFirstCommandWord = 200;
 }  // namespace command
