@@ -48,24 +48,36 @@ bench: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Each image reader under libFuzzer for FUZZ_SECONDS, seeded with the tiny
-# images in tests/fixtures/seeds. Inputs that crash, hang or trip a sanitizer
-# land in tests/fixtures/fuzz, where a test runs them on every build.
+# Each image reader under libFuzzer for FUZZ_SECONDS, all at once, seeded
+# with the tiny images in tests/fixtures/seeds. Every reader runs its time
+# even when another fails; each is reported. Inputs that crash, hang or trip
+# a sanitizer land in tests/fixtures/fuzz, where a test runs them on every
+# build.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
+FUZZ_READERS = image bmp jpeg png tga
 fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZORBIC_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@for r in image bmp jpeg png tga; do \
+	@echo "fuzzing $(FUZZ_READERS) for $(FUZZ_SECONDS) s each"
+	@for r in $(FUZZ_READERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus-$$r; \
-	  echo "fuzzing $$r for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_DIR)/fuzz_$$r -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-	    -artifact_prefix=tests/fixtures/fuzz/$$r- -print_final_stats=0 \
-	    $(FUZZ_DIR)/corpus-$$r tests/fixtures/seeds 2>$(FUZZ_DIR)/fuzz-$$r.log \
-	    || { tail -30 $(FUZZ_DIR)/fuzz-$$r.log; exit 1; }; \
-	done; echo "no crashes"
+	  ( $(FUZZ_DIR)/fuzz_$$r -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	      -artifact_prefix=tests/fixtures/fuzz/$$r- -print_final_stats=1 \
+	      $(FUZZ_DIR)/corpus-$$r tests/fixtures/seeds >$(FUZZ_DIR)/fuzz-$$r.log 2>&1; \
+	    echo $$? >$(FUZZ_DIR)/fuzz-$$r.status ) & \
+	done; wait
+	@failed=0; for r in $(FUZZ_READERS); do \
+	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_DIR)/fuzz-$$r.log); \
+	  if [ "$$(cat $(FUZZ_DIR)/fuzz-$$r.status)" = 0 ]; then \
+	    echo "fuzz_$$r: passed, $$runs inputs"; \
+	  else \
+	    failed=1; echo "fuzz_$$r: FAILED (log: $(FUZZ_DIR)/fuzz-$$r.log)"; \
+	    tail -30 $(FUZZ_DIR)/fuzz-$$r.log; \
+	  fi; \
+	done; exit $$failed
 
 clean:
 	rm -rf $(BUILD_DIR) $(WINDOWS_DIR)

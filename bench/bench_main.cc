@@ -232,8 +232,8 @@ BENCHMARK(BM_FindOnTheLastLine)
 // A 4096 x 4096 picture with detail, so neither codec has it easy.
 Image BigPicture() {
   Image image;
-  std::string error;
-  AllocateImage(4096, 4096, &image, &error);
+  image.width = image.height = 4096;
+  image.rgb.assign(3 * 4096 * 4096, 0);
   std::mt19937 random(3);
   for (std::uint32_t y = 0; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
@@ -298,12 +298,23 @@ const std::string& BigFile(bool png) {
   return png ? png_file : jpeg_file;
 }
 
+// Decoding alone: the reader's rows go nowhere.
+class DiscardingSink : public PixelSink {
+ public:
+  bool Begin(std::uint32_t, std::uint32_t, PixelOrder, std::string*) override { return true; }
+  bool Put(const std::uint8_t* rgb, std::size_t count, std::string*) override {
+    benchmark::DoNotOptimize(rgb[3 * count - 1]);
+    return true;
+  }
+  bool Fill(RgbPixel, std::uint64_t, std::string*) override { return true; }
+};
+
 void BM_Decode4096(benchmark::State& state) {
   const std::string& file = BigFile(state.range(0) == 0);
   for (auto _ : state) {
-    Image image;
+    DiscardingSink sink;
     std::string error;
-    if (!DecodeImage(file, &image, &error)) state.SkipWithError(error.c_str());
+    if (!ReadImage(file, ReadOptions{}, &sink, &error)) state.SkipWithError(error.c_str());
   }
 }
 BENCHMARK(BM_Decode4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgNames({"jpeg"});
@@ -316,9 +327,10 @@ void BM_DecodeConvertWrite4096(benchmark::State& state) {
   const std::string out =
       IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem" : "/tmp/zorbic-bench.mem";
   for (auto _ : state) {
-    Image image;
+    MemblockBuilder memblock;
     std::string error;
-    if (!DecodeImage(file, &image, &error) || !WriteMemblockFile(out, image, &error))
+    if (!ReadImage(file, ReadOptions{}, &memblock, &error) ||
+        !WriteMemblockFile(out, memblock, &error))
       state.SkipWithError(error.c_str());
   }
   unlink(out.c_str());

@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  zorbic::Image image;
+  zorbic::MemblockBuilder memblock;
   std::string error;
-  if (!zorbic::ReadImageFile(argv[1], &image, &error) ||
-      !zorbic::WriteMemblockFile(argv[2], image, &error)) {
+  if (!zorbic::ReadImageAsMemblock(argv[1], &memblock, &error) ||
+      !zorbic::WriteMemblockFile(argv[2], memblock, &error)) {
     std::fprintf(stderr, "zorbic-memblock: %s\n", error.c_str());
     return 1;
   }

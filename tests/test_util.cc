@@ -23,28 +23,77 @@
 namespace zorbic::test {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  // A random name made until one is free: create_directory fails on a name
-  // that exists, so two tests never share a folder.
-  std::random_device random;
-  const fs::path base = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    const fs::path candidate = base / ("zorbic-test-" + std::to_string(random()));
-    std::error_code failed;
-    if (fs::create_directory(candidate, failed)) path_ = candidate.string() + kDirSeparator;
-  }
-  if (path_.empty()) throw std::runtime_error("no temporary folder could be made");
-}
+namespace {
 
-TempDir::~TempDir() {
+void RemoveTree(const std::string& path) {
   std::error_code ignored;
   // Tests may leave read-only folders behind; make them removable first.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+  for (auto it = fs::recursive_directory_iterator(path, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-  fs::remove_all(path_, ignored);
+  fs::remove_all(path, ignored);
 }
+
+// A folder of a fresh random name under `base`, without the separator.
+std::string MakeFreshFolder(const fs::path& base, const std::string& stem) {
+  // create_directory fails on a name that exists, so no two share one.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / (stem + std::to_string(random()));
+    std::error_code failed;
+    if (fs::create_directory(candidate, failed)) return candidate.string();
+  }
+  throw std::runtime_error("no temporary folder could be made");
+}
+
+#ifdef _WIN32
+// For the C runtime's copy and for the system's, which child processes and
+// GetTempPath read.
+void SetVariable(const char* name, const std::string& value) {
+  _putenv_s(name, value.c_str());
+  SetEnvironmentVariableA(name, value.c_str());
+}
+
+// The user's profile and its application folders, and the temporary folder.
+constexpr struct {
+  const char* variable;
+  const char* folder;
+} kHomeFolders[] = {{"USERPROFILE", "\\home"},
+                    {"APPDATA", "\\home\\AppData\\Roaming"},
+                    {"LOCALAPPDATA", "\\home\\AppData\\Local"},
+                    {"TEMP", "\\tmp"},
+                    {"TMP", "\\tmp"}};
+#else
+void SetVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+constexpr struct {
+  const char* variable;
+  const char* folder;
+} kHomeFolders[] = {{"HOME", "/home"},
+                    {"XDG_CONFIG_HOME", "/home/.config"},
+                    {"XDG_DATA_HOME", "/home/.local/share"},
+                    {"XDG_CACHE_HOME", "/home/.cache"},
+                    {"TMPDIR", "/tmp"}};
+#endif
+
+}  // namespace
+
+PrivateHome::PrivateHome() {
+  root_ = MakeFreshFolder(fs::temp_directory_path(), "zorbic-tests-");
+  for (const auto& entry : kHomeFolders) {
+    const std::string folder = root_ + entry.folder;
+    fs::create_directories(folder);
+    SetVariable(entry.variable, folder);
+  }
+}
+
+PrivateHome::~PrivateHome() { RemoveTree(root_); }
+
+TempDir::TempDir()
+    : path_(MakeFreshFolder(fs::temp_directory_path(), "zorbic-test-") + kDirSeparator) {}
+
+TempDir::~TempDir() { RemoveTree(path_); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -23,6 +23,22 @@ class TempDir {
   std::string path_;
 };
 
+// For a test program's main: points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CACHE_HOME and TMPDIR (on Windows USERPROFILE, APPDATA, LOCALAPPDATA,
+// TEMP and TMP) at folders inside a fresh one, so that no test (nor the
+// library code under it) reads or writes the user's own; the folder goes
+// with its contents when the object does.
+class PrivateHome {
+ public:
+  PrivateHome();
+  ~PrivateHome();
+  PrivateHome(const PrivateHome&) = delete;
+  PrivateHome& operator=(const PrivateHome&) = delete;
+
+ private:
+  std::string root_;
+};
+
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 // Runs a command line through the system's shell (/bin/sh, or cmd.exe on

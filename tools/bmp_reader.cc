@@ -9,6 +9,7 @@
 // shorter than its rows with their padding, or an RLE stream that stops
 // before its end-of-bitmap escape, is "truncated".
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ namespace {
 using image_reading::Byte;
 using image_reading::Cursor;
 using image_reading::Fail;
+using image_reading::PixelBatch;
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
@@ -37,10 +39,6 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sizes, 3-byte palette
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kOs2V2HeaderSize = 64;  // its compression codes differ from ours
-
-struct Rgb {
-  std::uint8_t r = 0, g = 0, b = 0;
-};
 
 // One colour field of a 16 or 32-bit pixel.
 class Channel {
@@ -171,7 +169,8 @@ bool ReadHeader(Cursor* in, std::uint32_t* pixel_offset, Header* header, std::st
   }
 }
 
-bool ReadPalette(Cursor* in, const Header& header, std::vector<Rgb>* palette, std::string* error) {
+bool ReadPalette(Cursor* in, const Header& header, std::vector<RgbPixel>* palette,
+                 std::string* error) {
   if (header.bpp > 8) return true;
   const std::uint32_t full = std::uint32_t{1} << header.bpp;
   // An index can never reach past 2^bpp, so a larger count only wastes bytes.
@@ -183,56 +182,41 @@ bool ReadPalette(Cursor* in, const Header& header, std::vector<Rgb>* palette, st
   palette->resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = i * entry_size;
-    (*palette)[i] = Rgb{static_cast<std::uint8_t>(Byte(entries, at + 2)),
-                        static_cast<std::uint8_t>(Byte(entries, at + 1)),
-                        static_cast<std::uint8_t>(Byte(entries, at))};
+    (*palette)[i] = RgbPixel{static_cast<std::uint8_t>(Byte(entries, at + 2)),
+                             static_cast<std::uint8_t>(Byte(entries, at + 1)),
+                             static_cast<std::uint8_t>(Byte(entries, at))};
   }
   return true;
 }
 
-class PixelWriter {
- public:
-  PixelWriter(const Header& header, Image* image) : header_(header), image_(image) {}
-
-  // `file_row` counts rows in the order they are stored.
-  void Put(std::uint64_t file_row, std::uint64_t x, Rgb colour) {
-    const std::uint64_t y = header_.top_down ? file_row : header_.height - 1 - file_row;
-    const std::size_t at = static_cast<std::size_t>((y * header_.width + x) * 3);
-    image_->rgb[at] = colour.r;
-    image_->rgb[at + 1] = colour.g;
-    image_->rgb[at + 2] = colour.b;
-  }
-
- private:
-  const Header& header_;
-  Image* image_;
-};
-
-bool PaletteColour(const std::vector<Rgb>& palette, unsigned index, Rgb* colour,
+bool PaletteColour(const std::vector<RgbPixel>& palette, unsigned index, RgbPixel* colour,
                    std::string* error) {
   if (index >= palette.size()) return Fail(error, "corrupt data: palette index out of range");
   *colour = palette[index];
   return true;
 }
 
-bool DecodeUncompressed(Cursor* in, const Header& header, const std::vector<Rgb>& palette,
-                        Image* image, std::string* error) {
+bool DecodeUncompressed(Cursor* in, const Header& header, const std::vector<RgbPixel>& palette,
+                        const ReadOptions& options, PixelSink* sink, std::string* error) {
   const std::uint64_t row_size = (header.width * header.bpp + 31) / 32 * 4;
   const std::uint64_t pixels = header.width * header.height;
-  // Refuse a short file before allocating for the size it claims.
-  if (pixels != 0 && pixels <= kMaxImagePixels && row_size * header.height > in->remaining()) {
+  // A short file is refused before a single pixel is decoded.
+  if (pixels != 0 && pixels <= options.max_pixels && row_size * header.height > in->remaining()) {
     return Fail(error, "truncated");
   }
-  if (!AllocateImage(header.width, header.height, image, error)) return false;
+  if (!BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
+                  sink, error)) {
+    return false;
+  }
 
-  PixelWriter writer(header, image);
+  PixelBatch batch(sink);
   const Channel red(header.masks[0]), green(header.masks[1]), blue(header.masks[2]);
   const unsigned bpp = header.bpp;
   for (std::uint64_t row = 0; row < header.height; ++row) {
     std::string_view bytes;
     if (!in->Take(static_cast<std::size_t>(row_size), &bytes)) return Fail(error, "truncated");
     for (std::uint64_t x = 0; x < header.width; ++x) {
-      Rgb colour;
+      RgbPixel colour;
       if (bpp <= 8) {
         const std::uint64_t bit = x * bpp;
         const unsigned shift = 8 - bpp - static_cast<unsigned>(bit % 8);
@@ -240,48 +224,59 @@ bool DecodeUncompressed(Cursor* in, const Header& header, const std::vector<Rgb>
         if (!PaletteColour(palette, index, &colour, error)) return false;
       } else if (bpp == 24) {
         const std::size_t at = x * 3;
-        colour = Rgb{static_cast<std::uint8_t>(Byte(bytes, at + 2)),
-                     static_cast<std::uint8_t>(Byte(bytes, at + 1)),
-                     static_cast<std::uint8_t>(Byte(bytes, at))};
+        colour = RgbPixel{static_cast<std::uint8_t>(Byte(bytes, at + 2)),
+                          static_cast<std::uint8_t>(Byte(bytes, at + 1)),
+                          static_cast<std::uint8_t>(Byte(bytes, at))};
       } else {
         const std::size_t size = bpp / 8;
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < size; ++i) {
           value |= std::uint32_t{Byte(bytes, x * size + i)} << (8 * i);
         }
-        colour = Rgb{red.Of(value), green.Of(value), blue.Of(value)};
+        colour = RgbPixel{red.Of(value), green.Of(value), blue.Of(value)};
       }
-      writer.Put(row, x, colour);
+      if (!batch.Push(colour, error)) return false;
     }
   }
-  return true;
+  return batch.Flush(error);
 }
 
 // RLE8 and RLE4: pairs of (count, index) runs, and escapes after a zero
 // count: 0 end of line, 1 end of bitmap, 2 a (dx, dy) jump, 3 and more an
-// absolute run of that many pixels padded to a 16-bit boundary.
-bool DecodeRle(Cursor* in, const Header& header, const std::vector<Rgb>& palette, Image* image,
-               std::string* error) {
-  if (!AllocateImage(header.width, header.height, image, error)) return false;
-  PixelWriter writer(header, image);
-  // Pixels that no run reaches keep the first palette entry.
-  for (std::uint64_t row = 0; row < header.height; ++row) {
-    for (std::uint64_t x = 0; x < header.width; ++x) writer.Put(row, x, palette[0]);
+// absolute run of that many pixels padded to a 16-bit boundary. Pixels that
+// no run reaches keep the first palette entry; they are given to the sink
+// when an escape passes over them, so a two-byte end of bitmap costs one
+// fill, not a pass per pixel.
+bool DecodeRle(Cursor* in, const Header& header, const std::vector<RgbPixel>& palette,
+               const ReadOptions& options, PixelSink* sink, std::string* error) {
+  if (!BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
+                  sink, error)) {
+    return false;
   }
-
+  const std::uint64_t width = header.width, height = header.height, pixels = width * height;
   const bool four_bit = header.compression == kBiRle4;
-  std::uint64_t x = 0, row = 0;
+  PixelBatch batch(sink);
+  std::uint64_t x = 0, row = 0;  // row may pass the last one through end-of-line escapes
   // Checks that `count` more pixels fit on the current row.
   auto room = [&](std::uint64_t count) {
-    if (row >= header.height) return Fail(error, "corrupt data: RLE run past the image end");
-    if (x + count > header.width) return Fail(error, "corrupt data: RLE run past the row end");
+    if (row >= height) return Fail(error, "corrupt data: RLE run past the image end");
+    if (x + count > width) return Fail(error, "corrupt data: RLE run past the row end");
     return true;
   };
   auto put = [&](unsigned index) {
-    Rgb colour;
+    RgbPixel colour;
     if (!PaletteColour(palette, index, &colour, error)) return false;
-    writer.Put(row, x++, colour);
-    return true;
+    ++x;
+    return batch.Push(colour, error);
+  };
+  // Moves on to (to_x, to_row), leaving what lies between unreached.
+  auto move_to = [&](std::uint64_t to_x, std::uint64_t to_row) {
+    const std::uint64_t from = std::min(row * width + x, pixels);
+    const std::uint64_t to = std::min(to_row * width + to_x, pixels);
+    x = to_x;
+    row = to_row;
+    if (to <= from) return true;
+    return batch.Flush(error) && sink->Fill(palette[0], to - from, error);
   };
 
   for (;;) {
@@ -294,18 +289,16 @@ bool DecodeRle(Cursor* in, const Header& header, const std::vector<Rgb>& palette
         if (!put(index)) return false;
       }
     } else if (value == 0) {
-      x = 0;
-      ++row;
+      if (!move_to(0, row + 1)) return false;
     } else if (value == 1) {
-      return true;
+      return move_to(0, height) && batch.Flush(error);
     } else if (value == 2) {
       std::uint32_t dx = 0, dy = 0;
       if (!in->U8(&dx) || !in->U8(&dy)) return Fail(error, "truncated");
-      if (x + dx > header.width || row + dy > header.height) {
+      if (x + dx > width || row + dy > height) {
         return Fail(error, "corrupt data: RLE delta past the image end");
       }
-      x += dx;
-      row += dy;
+      if (!move_to(x + dx, row + dy)) return false;
     } else {
       const std::size_t size = four_bit ? (value + 1) / 2 : value;
       std::string_view bytes;
@@ -322,13 +315,14 @@ bool DecodeRle(Cursor* in, const Header& header, const std::vector<Rgb>& palette
 
 }  // namespace
 
-bool DecodeBmp(std::string_view bytes, Image* image, std::string* error) {
+bool ReadBmp(std::string_view bytes, const ReadOptions& options, PixelSink* sink,
+             std::string* error) {
   Cursor in(bytes);
   std::uint32_t pixel_offset = 0;
   Header header;
   if (!ReadHeader(&in, &pixel_offset, &header, error)) return false;
   const std::size_t headers_end = in.position();
-  std::vector<Rgb> palette;
+  std::vector<RgbPixel> palette;
   if (!ReadPalette(&in, header, &palette, error)) return false;
   if (pixel_offset > bytes.size()) {
     return Fail(error, "corrupt data: pixel data offset past the end of the file");
@@ -338,9 +332,9 @@ bool DecodeBmp(std::string_view bytes, Image* image, std::string* error) {
   }
   in.Seek(pixel_offset);
   if (header.compression == kBiRle8 || header.compression == kBiRle4) {
-    return DecodeRle(&in, header, palette, image, error);
+    return DecodeRle(&in, header, palette, options, sink, error);
   }
-  return DecodeUncompressed(&in, header, palette, image, error);
+  return DecodeUncompressed(&in, header, palette, options, sink, error);
 }
 
 }  // namespace zorbic

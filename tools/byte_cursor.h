@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/image.h"
+
 namespace zorbic::image_reading {
 
 // Little-endian reads from a span; a read that would pass its end fails and
@@ -54,6 +56,33 @@ class Cursor {
 
   std::string_view bytes_;
   std::size_t position_ = 0;
+};
+
+// Gathers pixels a thousand at a time before handing them to the sink, so
+// that a reader needs no buffer the size of a row. Flush before anything
+// else reaches the sink, and at the end.
+class PixelBatch {
+ public:
+  explicit PixelBatch(PixelSink* sink) : sink_(sink) {}
+
+  bool Push(RgbPixel colour, std::string* error) {
+    std::uint8_t* out = rgb_ + 3 * count_;
+    out[0] = colour.r;
+    out[1] = colour.g;
+    out[2] = colour.b;
+    return ++count_ < kPixels || Flush(error);
+  }
+  bool Flush(std::string* error) {
+    const std::size_t count = count_;
+    count_ = 0;
+    return sink_->Put(rgb_, count, error);
+  }
+
+ private:
+  static constexpr std::size_t kPixels = 1024;
+  PixelSink* sink_;
+  std::uint8_t rgb_[3 * kPixels];
+  std::size_t count_ = 0;
 };
 
 inline unsigned Byte(std::string_view bytes, std::size_t index) {

@@ -103,8 +103,8 @@ std::uint8_t InkToLight(unsigned ink, unsigned black) {
 // The part that runs under setjmp: no object with a destructor lives in this
 // frame. Returns false after a libjpeg error or a failing warning (reason in
 // `state`), or a refused size or kind (reason already in `error`).
-bool RunJpegDecode(j_decompress_ptr cinfo, JpegState* state, std::string_view bytes, Image* image,
-                   std::string* error) {
+bool RunJpegDecode(j_decompress_ptr cinfo, JpegState* state, std::string_view bytes,
+                   const ReadOptions& options, PixelSink* sink, std::string* error) {
   if (setjmp(state->jump)) return false;
 
   jpeg_create_decompress(cinfo);
@@ -131,38 +131,44 @@ bool RunJpegDecode(j_decompress_ptr cinfo, JpegState* state, std::string_view by
           "unsupported: JPEG with " + std::to_string(cinfo->num_components) + " colour components";
       return false;
   }
-  if (!AllocateImage(cinfo->image_width, cinfo->image_height, image, error)) return false;
+  if (!BeginImage(cinfo->image_width, cinfo->image_height, PixelOrder{}, options, sink, error)) {
+    return false;
+  }
 
   jpeg_start_decompress(cinfo);
-  const std::size_t width = image->width;
-  if (cinfo->output_width != width || cinfo->output_height != image->height ||
+  const std::size_t width = cinfo->image_width;
+  if (cinfo->output_width != width || cinfo->output_height != cinfo->image_height ||
       cinfo->output_components != (cmyk ? 4 : 3)) {
     *error = "unsupported: JPEG libjpeg cannot decode at full size";
     return false;
   }
-  // Freed with the decompressor, longjmp or not.
-  JSAMPARRAY ink_row =
-      cmyk ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                         static_cast<JDIMENSION>(4 * width), 1)
-           : nullptr;
+  // One row at a time goes to the sink. Freed with the decompressor,
+  // longjmp or not.
+  const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+  JSAMPROW out =
+      (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(3 * width), 1)[0];
+  JSAMPROW ink_row = cmyk ? (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE,
+                                                        static_cast<JDIMENSION>(4 * width), 1)[0]
+                          : nullptr;
   while (cinfo->output_scanline < cinfo->output_height) {
-    std::uint8_t* out = image->rgb.data() + std::size_t{3} * width * cinfo->output_scanline;
-    JSAMPROW row = cmyk ? ink_row[0] : out;
+    JSAMPROW row = cmyk ? ink_row : out;
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
       *error = "truncated";  // only a suspending source returns no row
       return false;
     }
-    if (!cmyk) continue;
-    // Adobe's writers store CMYK inverted (0 = full ink), which libjpeg
-    // hands over untouched; without their marker the values are plain ink.
-    const bool inverted = cinfo->saw_Adobe_marker;
-    for (std::size_t x = 0; x < width; ++x) {
-      unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
-      if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-      out[3 * x] = InkToLight(c, k);
-      out[3 * x + 1] = InkToLight(m, k);
-      out[3 * x + 2] = InkToLight(y, k);
+    if (cmyk) {
+      // Adobe's writers store CMYK inverted (0 = full ink), which libjpeg
+      // hands over untouched; without their marker the values are plain ink.
+      const bool inverted = cinfo->saw_Adobe_marker;
+      for (std::size_t x = 0; x < width; ++x) {
+        unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        out[3 * x] = InkToLight(c, k);
+        out[3 * x + 1] = InkToLight(m, k);
+        out[3 * x + 2] = InkToLight(y, k);
+      }
     }
+    if (!sink->Put(out, width, error)) return false;
   }
   // Reads on to EOI, so a file cut after the last scan still fails.
   jpeg_finish_decompress(cinfo);
@@ -177,7 +183,8 @@ std::string StripLibraryPrefix(std::string_view message) {
 
 }  // namespace
 
-bool DecodeJpeg(std::string_view bytes, Image* image, std::string* error) {
+bool ReadJpeg(std::string_view bytes, const ReadOptions& options, PixelSink* sink,
+              std::string* error) {
   if (bytes.empty()) {
     *error = "empty file";
     return false;
@@ -199,7 +206,7 @@ bool DecodeJpeg(std::string_view bytes, Image* image, std::string* error) {
   state.progress.progress_monitor = CheckScanCount;
 
   error->clear();
-  const bool ok = RunJpegDecode(&cinfo, &state, bytes, image, error);
+  const bool ok = RunJpegDecode(&cinfo, &state, bytes, options, sink, error);
   if (!ok && error->empty()) {
     switch (state.failure) {
       case JpegFailure::kTruncated:

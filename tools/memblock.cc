@@ -1,23 +1,20 @@
 #include "tools/memblock.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/file_io.h"
 
 namespace zorbic {
 namespace {
 
-void PutLittle32(std::string& out, size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 // The largest file a reader may hand over: bounded so that no image file
 // can ask for more memory than its pixels need.
 constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
 
-}  // namespace
-
-namespace {
+void PutLittle32(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
 
 // The words of `count` pixels from `rgb`: the same fields as MemblockWord,
 // as masks and shifts the compiler can run on many pixels at once,
@@ -28,33 +25,53 @@ namespace {
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #endif
-void PutWords(const std::uint8_t* __restrict rgb, size_t count, unsigned char* __restrict word) {
+void PutWords(const std::uint8_t* __restrict rgb, size_t count, std::uint8_t* __restrict word) {
   for (size_t i = 0; i < count; ++i) {
     const unsigned r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-    word[2 * i] = static_cast<unsigned char>(((g & 0xF8u) << 3 | b >> 3) & 0xFFu);
-    word[2 * i + 1] = static_cast<unsigned char>((r & 0xF0u) | (g >> 5));
+    word[2 * i] = static_cast<std::uint8_t>(((g & 0xF8u) << 3 | b >> 3) & 0xFFu);
+    word[2 * i + 1] = static_cast<std::uint8_t>((r & 0xF0u) | (g >> 5));
   }
-}
-
-std::string Header(const Image& image) {
-  std::string header(12, '\0');
-  PutLittle32(header, 0, image.width);
-  PutLittle32(header, 4, image.height);
-  PutLittle32(header, 8, 16);
-  return header;
 }
 
 }  // namespace
 
-std::string MemblockBytes(const Image& image) {
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  std::string out = Header(image);
-  out.resize(12 + 2 * pixels);
-  PutWords(image.rgb.data(), pixels, reinterpret_cast<unsigned char*>(out.data()) + 12);
+void MemblockBuilder::Start(std::uint32_t width, std::uint32_t height) {
+  size_ = 0;
+  std::uint8_t* header = Grow(kHeaderSize);
+  PutLittle32(header, width);
+  PutLittle32(header + 4, height);
+  PutLittle32(header + 8, 16);
+}
+
+std::uint8_t* MemblockBuilder::Grow(std::size_t bytes) {
+  if (bytes > capacity_ - size_) {
+    const std::size_t wanted = std::max(size_ + bytes, 2 * capacity_);
+    void* grown = std::realloc(data_.get(), std::max<std::size_t>(wanted, 4096));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_.release();
+    data_.reset(static_cast<std::uint8_t*>(grown));
+    capacity_ = std::max<std::size_t>(wanted, 4096);
+  }
+  std::uint8_t* out = data_.get() + size_;
+  size_ += bytes;
   return out;
 }
 
-bool ReadImageFile(const std::string& path, Image* image, std::string* error) {
+void MemblockBuilder::Encode(const std::uint8_t* rgb, std::size_t count, std::uint8_t* out) {
+  PutWords(rgb, count, out);
+}
+
+std::string MemblockBytes(const Image& image) {
+  MemblockBuilder memblock;
+  std::string ignored;
+  if (!memblock.Begin(image.width, image.height, PixelOrder{}, &ignored) ||
+      !memblock.Put(image.rgb.data(), std::size_t{image.width} * image.height, &ignored)) {
+    return std::string();
+  }
+  return std::string(memblock.bytes());
+}
+
+bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error) {
   std::string bytes, reason;
   switch (ReadFileBytes(path, &bytes, &reason, kMaxImageFileBytes)) {
     case ReadStatus::kMissing:
@@ -66,32 +83,27 @@ bool ReadImageFile(const std::string& path, Image* image, std::string* error) {
     case ReadStatus::kOk:
       break;
   }
-  if (!DecodeImage(bytes, image, &reason)) {
+  if (!ReadImage(bytes, ReadOptions{}, memblock, &reason)) {
     *error = path + ": " + reason;
+    return false;
+  }
+  if (!memblock->complete()) {
+    *error = path + ": truncated";
     return false;
   }
   return true;
 }
 
-bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error) {
-  // Converted a slice at a time into one small buffer, so a large image
-  // costs no second copy of itself in memory.
-  constexpr size_t kPixelsAPiece = 32768;
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  const std::string header = Header(image);
-  std::string buffer(2 * kPixelsAPiece, '\0');
-  size_t done = 0;
-  bool header_written = false;
+bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
+                       std::string* error) {
+  if (!memblock.complete()) {
+    *error = path + ": no complete image to write";
+    return false;
+  }
+  bool given = false;
   const auto next_piece = [&](std::string_view* piece) {
-    if (!header_written) {
-      header_written = true;
-      *piece = header;
-      return true;
-    }
-    const size_t count = std::min(kPixelsAPiece, pixels - done);
-    PutWords(image.rgb.data() + 3 * done, count, reinterpret_cast<unsigned char*>(buffer.data()));
-    done += count;
-    *piece = std::string_view(buffer.data(), 2 * count);
+    *piece = given ? std::string_view() : memblock.bytes();
+    given = true;
     return true;
   };
   std::string reason;

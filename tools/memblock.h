@@ -3,8 +3,12 @@
 #ifndef ZORBIC_TOOLS_MEMBLOCK_H_
 #define ZORBIC_TOOLS_MEMBLOCK_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "tools/image.h"
 
@@ -16,14 +20,42 @@ constexpr std::uint16_t MemblockWord(std::uint8_t red, std::uint8_t green, std::
   return static_cast<std::uint16_t>(blue / 8 + 64 * (green / 8) + 4096 * (red / 16));
 }
 
+// Builds the whole memblock file from a reader's pixels, each turned into
+// its word as it arrives: no decoded image is ever held.
+class MemblockBuilder : public PixelStore {
+ public:
+  MemblockBuilder() : PixelStore(2) {}
+
+  // The file, once complete().
+  std::string_view bytes() const {
+    return std::string_view(reinterpret_cast<const char*>(data_.get()), size_);
+  }
+
+ private:
+  void Start(std::uint32_t width, std::uint32_t height) override;
+  std::uint8_t* Grow(std::size_t bytes) override;
+  std::uint8_t* First() override { return data_.get() + kHeaderSize; }
+  void Encode(const std::uint8_t* rgb, std::size_t count, std::uint8_t* out) override;
+
+  static constexpr std::size_t kHeaderSize = 12;
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  // realloc, unlike a vector, neither zeroes what it adds nor copies a
+  // large block to grow it.
+  std::unique_ptr<std::uint8_t, Free> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 // The whole file for `image`.
 std::string MemblockBytes(const Image& image);
 
-// Reads and decodes the image file at `path`; writes the memblock file of
-// `image` to `path` through a temporary file. Both return false with a
-// reason that names the file.
-bool ReadImageFile(const std::string& path, Image* image, std::string* error);
-bool WriteMemblockFile(const std::string& path, const Image& image, std::string* error);
+// Reads the image file at `path` and converts it into `memblock`; writes a
+// built memblock to `path` through a temporary file. Both return false with
+// a reason that names the file.
+bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error);
+bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
+                       std::string* error);
 
 }  // namespace zorbic
 

@@ -10,10 +10,12 @@ void ConvertImageToMemblock(Workspace& workspace) {
        "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png", 1, ""});
   if (image_path.empty()) return;
 
-  Image image;
+  // Decoded and converted in one go, a row at a time: the words are all
+  // that is kept.
+  MemblockBuilder memblock;
   std::string error;
   // An image that cannot be read is said at once: there is nothing to write.
-  if (!ReadImageFile(image_path, &image, &error)) {
+  if (!ReadImageAsMemblock(image_path, &memblock, &error)) {
     workspace.platform.MessageBox("ERROR", "Cannot read the image " + error, MessageIcon::kStop,
                                   MessageButtons::kOk);
     return;
@@ -26,7 +28,7 @@ void ConvertImageToMemblock(Workspace& workspace) {
   if (memblock_path.empty()) return;
 
   workspace.status.SetStatus(0, "Writing memblock !");
-  if (!WriteMemblockFile(memblock_path, image, &error)) {
+  if (!WriteMemblockFile(memblock_path, memblock, &error)) {
     workspace.status.SetStatus(0, "Memblock not written !");
     workspace.platform.MessageBox("ERROR", "Cannot write the memblock " + error, MessageIcon::kStop,
                                   MessageButtons::kOk);

@@ -4,6 +4,7 @@
 // high byte).
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/image.h"
 
@@ -77,46 +79,57 @@ void OnPngWarning(png_structp png, png_const_charp message) {
   }
 }
 
-// Turns the row's leading `width` palette indices into RGB in place, from
-// the right so that no index is overwritten before it is read. libpng would
-// quietly paint an index past the palette black; that colour is not in the
-// file, so it fails instead.
+// Turns `width` palette indices into RGB. libpng would quietly paint an
+// index past the palette black; that colour is not in the file, so it fails
+// instead.
 bool ExpandPaletteRow(png_const_colorp palette, int palette_size, png_uint_32 width,
-                      std::uint8_t* row) {
-  for (png_uint_32 x = width; x-- > 0;) {
-    const int index = row[x];
+                      const std::uint8_t* indices, std::uint8_t* rgb) {
+  for (png_uint_32 x = 0; x < width; ++x) {
+    const int index = indices[x];
     if (index >= palette_size) return false;
-    row[3 * x] = palette[index].red;
-    row[3 * x + 1] = palette[index].green;
-    row[3 * x + 2] = palette[index].blue;
+    rgb[3 * x] = palette[index].red;
+    rgb[3 * x + 1] = palette[index].green;
+    rgb[3 * x + 2] = palette[index].blue;
   }
   return true;
 }
 
-// The part that runs under libpng's setjmp: no object with a destructor
-// lives in this frame, and no local changed after setjmp is read after the
-// longjmp. Returns false after a libpng error (reason in the state), or a
-// refused size or kind (reason already in `error`).
-bool RunPngDecode(png_structp png, png_infop info, Image* image, std::string* error) {
+// What the rows look like once libpng's transformations are set.
+struct PngLayout {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool indexed = false;
+  bool interlaced = false;
+  png_colorp palette = nullptr;
+  int palette_size = 0;
+  std::size_t channels = 0;   // 1 for palette indices, else 3
+  std::size_t row_bytes = 0;  // of a whole row as libpng writes it
+};
+
+// Runs under libpng's setjmp: no object with a destructor lives in this
+// frame, and no local changed after setjmp is read after the longjmp.
+// Returns false after a libpng error (reason in the state), or a refused
+// size or kind (reason already in `error`).
+bool RunPngHeader(png_structp png, png_infop info, const ReadOptions& options, PixelSink* sink,
+                  PngLayout* layout, std::string* error) {
   if (setjmp(png_jmpbuf(png))) return false;
 
   // Bigger than this per side is over the pixel limit whatever the other
-  // side is; AllocateImage checks the product.
-  png_set_user_limits(png, static_cast<png_uint_32>(kMaxImagePixels),
-                      static_cast<png_uint_32>(kMaxImagePixels));
+  // side is; BeginImage checks the product.
+  const auto side =
+      static_cast<png_uint_32>(std::min<std::uint64_t>(options.max_pixels, PNG_UINT_31_MAX));
+  png_set_user_limits(png, side, side);
   png_read_info(png, info);
 
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (!AllocateImage(width, height, image, error)) return false;
+  layout->width = png_get_image_width(png, info);
+  layout->height = png_get_image_height(png, info);
+  if (!BeginImage(layout->width, layout->height, PixelOrder{}, options, sink, error)) return false;
 
   // Colours as stored: only unpacking and expansion, never gamma or
   // background composition; tRNS is never turned into alpha.
-  const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  png_colorp palette = nullptr;
-  int palette_size = 0;
-  if (indexed) {
-    png_get_PLTE(png, info, &palette, &palette_size);  // libpng insists on one
+  layout->indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (layout->indexed) {
+    png_get_PLTE(png, info, &layout->palette, &layout->palette_size);  // libpng insists on one
   } else {
     png_set_expand_gray_1_2_4_to_8(png);
     png_set_strip_16(png);
@@ -124,31 +137,82 @@ bool RunPngDecode(png_structp png, png_infop info, Image* image, std::string* er
     png_set_gray_to_rgb(png);
   }
   png_set_packing(png);
-  const int passes = png_set_interlace_handling(png);
+  // Interlaced passes come as the small images they are; we put them
+  // together, so that no row waits in memory before its data is read.
+  layout->interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
   png_read_update_info(png, info);
 
-  const std::size_t row_bytes = std::size_t{3} * width;
-  const int channels = indexed ? 1 : 3;
-  if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != channels ||
-      png_get_rowbytes(png, info) != channels * std::size_t{width}) {
+  layout->channels = layout->indexed ? 1 : 3;
+  layout->row_bytes = png_get_rowbytes(png, info);
+  if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != layout->channels ||
+      layout->row_bytes != layout->channels * std::size_t{layout->width}) {
     *error = "unsupported: PNG layout libpng cannot turn into 8-bit RGB";
     return false;
   }
-  // With interlace handling each pass fills its pixels into the full rows.
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, image->rgb.data() + y * row_bytes, nullptr);
+  return true;
+}
+
+bool IndexError(const PngLayout& layout, std::string* error) {
+  *error = "corrupt data: palette index past the " + std::to_string(layout.palette_size) +
+           "-entry palette";
+  return false;
+}
+
+// Each row as it is read; `row` and `rgb` hold one row each.
+bool RunPngRows(png_structp png, const PngLayout& layout, std::uint8_t* row, std::uint8_t* rgb,
+                PixelSink* sink, std::string* error) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (png_uint_32 y = 0; y < layout.height; ++y) {
+    png_read_row(png, row, nullptr);
+    if (layout.indexed &&
+        !ExpandPaletteRow(layout.palette, layout.palette_size, layout.width, row, rgb)) {
+      return IndexError(layout, error);
     }
+    if (!sink->Put(layout.indexed ? rgb : row, layout.width, error)) return false;
   }
   // Up to IEND, so that a file cut after the image data still fails.
   png_read_end(png, nullptr);
+  return true;
+}
 
-  for (png_uint_32 y = 0; indexed && y < height; ++y) {
-    if (!ExpandPaletteRow(palette, palette_size, width, image->rgb.data() + y * row_bytes)) {
-      *error =
-          "corrupt data: palette index past the " + std::to_string(palette_size) + "-entry palette";
-      return false;
+// The seven passes' pixels, each pass's rows back to back, grown as the
+// rows are read.
+bool RunPngPasses(png_structp png, const PngLayout& layout, std::uint8_t* row,
+                  std::vector<std::uint8_t>* passes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const std::size_t columns = PNG_PASS_COLS(layout.width, pass);
+    const std::size_t rows = PNG_PASS_ROWS(layout.height, pass);
+    if (columns == 0 || rows == 0) continue;  // libpng skips such a pass too
+    for (std::size_t r = 0; r < rows; ++r) {
+      png_read_row(png, row, nullptr);
+      passes[pass].insert(passes[pass].end(), row, row + columns * layout.channels);
     }
+  }
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Puts the passes' pixels back in their rows.
+bool EmitInterlaced(const PngLayout& layout, const std::vector<std::uint8_t>* passes,
+                    std::uint8_t* row, std::uint8_t* rgb, PixelSink* sink, std::string* error) {
+  const std::size_t channels = layout.channels;
+  for (png_uint_32 y = 0; y < layout.height; ++y) {
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+      if (PNG_ROW_IN_INTERLACE_PASS(y, pass) == 0 || passes[pass].empty()) continue;
+      const std::size_t columns = PNG_PASS_COLS(layout.width, pass);
+      const std::size_t pass_row = (y - PNG_PASS_START_ROW(pass)) >> PNG_PASS_ROW_SHIFT(pass);
+      const std::uint8_t* from = passes[pass].data() + pass_row * columns * channels;
+      for (std::size_t i = 0; i < columns; ++i) {
+        const std::size_t x = PNG_PASS_START_COL(pass) + (i << PNG_PASS_COL_SHIFT(pass));
+        std::memcpy(row + x * channels, from + i * channels, channels);
+      }
+    }
+    if (layout.indexed &&
+        !ExpandPaletteRow(layout.palette, layout.palette_size, layout.width, row, rgb)) {
+      return IndexError(layout, error);
+    }
+    if (!sink->Put(layout.indexed ? rgb : row, layout.width, error)) return false;
   }
   return true;
 }
@@ -160,7 +224,8 @@ std::string ReasonFromLibpng(const char* message) {
 
 }  // namespace
 
-bool DecodePng(std::string_view bytes, Image* image, std::string* error) {
+bool ReadPng(std::string_view bytes, const ReadOptions& options, PixelSink* sink,
+             std::string* error) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.empty()) {
     *error = "empty file";
@@ -191,9 +256,28 @@ bool DecodePng(std::string_view bytes, Image* image, std::string* error) {
     return false;
   }
   png_set_read_fn(png, &state, ReadFromSpan);
+  // libpng allocates these chunks at their declared length before reading
+  // them, which a few bytes can make gigabytes; they carry nothing we use,
+  // and as unknown chunks they are skipped through a small buffer.
+  static constexpr png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
+                              static_cast<int>(sizeof kIgnoredChunks / 5));
 
   error->clear();
-  bool ok = RunPngDecode(png, info, image, error);
+  PngLayout layout;
+  bool ok = RunPngHeader(png, info, options, sink, &layout, error);
+  std::vector<std::uint8_t> row, rgb, passes[PNG_INTERLACE_ADAM7_PASSES];
+  if (ok) {
+    row.resize(layout.row_bytes);
+    rgb.resize(layout.indexed ? 3 * std::size_t{layout.width} : 0);
+    ok = layout.interlaced ? RunPngPasses(png, layout, row.data(), passes)
+                           : RunPngRows(png, layout, row.data(), rgb.data(), sink, error);
+  }
+  // Only a file that read to its end is put together.
+  const bool whole = ok && !state.data_lost;
+  if (whole && layout.interlaced) {
+    ok = EmitInterlaced(layout, passes, row.data(), rgb.data(), sink, error);
+  }
   if (!ok && error->empty()) {
     if (state.ran_out) {
       *error = "truncated";

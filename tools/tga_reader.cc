@@ -22,6 +22,7 @@ namespace {
 using image_reading::Byte;
 using image_reading::Cursor;
 using image_reading::Fail;
+using image_reading::PixelBatch;
 
 constexpr std::size_t kHeaderSize = 18;
 constexpr unsigned kTrueColour = 2;
@@ -43,25 +44,21 @@ struct Layout {
   bool right_to_left = false;
 };
 
-// Stores one stored pixel (its `pixel_size` bytes) at `index`, counted in
-// file order.
-void Put(const Layout& layout, std::uint64_t index, std::string_view pixel, Image* image) {
-  const std::uint64_t file_row = index / layout.width, file_column = index % layout.width;
-  const std::uint64_t y = layout.top_down ? file_row : layout.height - 1 - file_row;
-  const std::uint64_t x = layout.right_to_left ? layout.width - 1 - file_column : file_column;
-  std::uint8_t* out = &image->rgb[static_cast<std::size_t>((y * layout.width + x) * 3)];
+// The colour of one stored pixel (its `pixel_size` bytes).
+RgbPixel ColourOf(const Layout& layout, std::string_view pixel) {
   if (layout.grey) {
-    out[0] = out[1] = out[2] = static_cast<std::uint8_t>(Byte(pixel, 0));
-  } else if (layout.pixel_size == 2) {
-    const unsigned value = Byte(pixel, 0) | (Byte(pixel, 1) << 8);  // A RRRRR GGGGG BBBBB
-    out[0] = Scale5((value >> 10) & 0x1F);
-    out[1] = Scale5((value >> 5) & 0x1F);
-    out[2] = Scale5(value & 0x1F);
-  } else {  // B G R, then alpha for 32 bits
-    out[0] = static_cast<std::uint8_t>(Byte(pixel, 2));
-    out[1] = static_cast<std::uint8_t>(Byte(pixel, 1));
-    out[2] = static_cast<std::uint8_t>(Byte(pixel, 0));
+    const auto grey = static_cast<std::uint8_t>(Byte(pixel, 0));
+    return RgbPixel{grey, grey, grey};
   }
+  if (layout.pixel_size == 2) {
+    const unsigned value = Byte(pixel, 0) | (Byte(pixel, 1) << 8);  // A RRRRR GGGGG BBBBB
+    return RgbPixel{Scale5((value >> 10) & 0x1F), Scale5((value >> 5) & 0x1F),
+                    Scale5(value & 0x1F)};
+  }
+  // B G R, then alpha for 32 bits
+  return RgbPixel{static_cast<std::uint8_t>(Byte(pixel, 2)),
+                  static_cast<std::uint8_t>(Byte(pixel, 1)),
+                  static_cast<std::uint8_t>(Byte(pixel, 0))};
 }
 
 bool CheckKind(unsigned colour_map_type, unsigned image_type, unsigned depth, unsigned descriptor,
@@ -91,8 +88,9 @@ bool CheckKind(unsigned colour_map_type, unsigned image_type, unsigned depth, un
   return true;
 }
 
-bool DecodeRle(Cursor* in, const Layout& layout, Image* image, std::string* error) {
+bool DecodeRle(Cursor* in, const Layout& layout, PixelSink* sink, std::string* error) {
   const std::uint64_t total = layout.width * layout.height;
+  PixelBatch batch(sink);
   std::uint64_t index = 0;
   while (index < total) {
     std::string_view packet;
@@ -109,15 +107,17 @@ bool DecodeRle(Cursor* in, const Layout& layout, Image* image, std::string* erro
     }
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::size_t at = repeat ? 0 : static_cast<std::size_t>(i) * layout.pixel_size;
-      Put(layout, index++, pixels.substr(at, layout.pixel_size), image);
+      if (!batch.Push(ColourOf(layout, pixels.substr(at, layout.pixel_size)), error)) return false;
     }
+    index += count;
   }
-  return true;
+  return batch.Flush(error);
 }
 
 }  // namespace
 
-bool DecodeTga(std::string_view bytes, Image* image, std::string* error) {
+bool ReadTga(std::string_view bytes, const ReadOptions& options, PixelSink* sink,
+             std::string* error) {
   if (bytes.size() < kHeaderSize) return Fail(error, "truncated");
   const auto u16 = [&](std::size_t at) { return Byte(bytes, at) | (Byte(bytes, at + 1) << 8); };
   const unsigned id_length = Byte(bytes, 0);
@@ -150,21 +150,23 @@ bool DecodeTga(std::string_view bytes, Image* image, std::string* error) {
   // covers at most 128 pixels and takes at least a byte and a pixel.
   const std::uint64_t least_bytes =
       rle ? (pixels + 127) / 128 * (1 + layout.pixel_size) : pixels * layout.pixel_size;
-  if (pixels != 0 && pixels <= kMaxImagePixels && least_bytes > in.remaining()) {
+  if (pixels != 0 && pixels <= options.max_pixels && least_bytes > in.remaining()) {
     return Fail(error, "truncated");
   }
-  if (!AllocateImage(layout.width, layout.height, image, error)) return false;
-  if (rle) return DecodeRle(&in, layout, image, error);
+  const PixelOrder order{.bottom_up = !layout.top_down, .right_to_left = layout.right_to_left};
+  if (!BeginImage(layout.width, layout.height, order, options, sink, error)) return false;
+  if (rle) return DecodeRle(&in, layout, sink, error);
 
   std::string_view data;
   if (!in.Take(static_cast<std::size_t>(pixels * layout.pixel_size), &data)) {
     return Fail(error, "truncated");
   }
+  PixelBatch batch(sink);
   for (std::uint64_t index = 0; index < pixels; ++index) {
     const std::size_t at = static_cast<std::size_t>(index) * layout.pixel_size;
-    Put(layout, index, data.substr(at, layout.pixel_size), image);
+    if (!batch.Push(ColourOf(layout, data.substr(at, layout.pixel_size)), error)) return false;
   }
-  return true;
+  return batch.Flush(error);
 }
 
 }  // namespace zorbic
