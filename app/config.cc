@@ -12,6 +12,17 @@ std::string FindProgramDirectory(std::string_view executable_path) {
   return DirectoryPart(executable_path);
 }
 
+bool IsInstalledCopy(const std::string& program_directory) {
+  // The build writes its programs beside its cache (one output folder).
+  const bool build_tree = PathExists(program_directory + "CMakeCache.txt");
+  std::string_view folder = program_directory;
+  if (!folder.empty() && folder.back() == kDirSeparator) folder.remove_suffix(1);
+  const std::string prefix = DirectoryPart(folder);
+  const bool share_folder =
+      !prefix.empty() && IsDirectory(prefix + "share" + kDirSeparator + "zorbicide");
+  return share_folder || !build_tree;
+}
+
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -61,11 +72,11 @@ bool LocateCompiler(AppState& state, Platform& platform) {
   if (!PathExists(state.compiler_path)) {
     state.compiler_path =
         FindIgnoringCase(platform.FolderRequester(kCompilerFolderTitle), kCompilerName);
-    // Written through a temporary file and a rename: the old ide.ini is
-    // replaced whole, which is deleting and re-creating it in one step.
+    // The writing routine replaces the old ide.ini whole, which is deleting
+    // and re-creating it in one step.
     // A failed write is not reported: the start carries on either way.
     std::string error;
-    WriteFileAtomic(settings, state.compiler_path, &error);
+    WriteFileBytes(settings, state.compiler_path, &error);
   }
   return PathExists(state.compiler_path);
 }

@@ -19,6 +19,12 @@ inline constexpr int kStartWords = 12;
 // The executable's path cut after its last separator.
 std::string FindProgramDirectory(std::string_view executable_path);
 
+// An installed copy keeps its settings and scratch file in the user's
+// folders, never beside itself: decided by where it lies (its prefix holds
+// share/zorbicide, or its folder is no build tree), not by whether the
+// folder can be written, which for the superuser it always can.
+bool IsInstalledCopy(const std::string& program_directory);
+
 // Splits a Windows command line: words are separated by runs of blanks; a
 // word that begins with a double quote runs to the next one, without them.
 std::vector<std::string> SplitWindowsCommandLine(std::string_view command_line);

@@ -1,10 +1,15 @@
 #include "app/event_pass.h"
 
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
 #include "app/command_table.h"
 #include "app/dispatch.h"
 #include "app/main_window.h"
 #include "editor/editor_control.h"
 #include "editor/formatter.h"
+#include "editor/recovery.h"
 #include "editor/source_file.h"
 
 namespace zorbic {
@@ -32,7 +37,9 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
 void EventPass::Begin() {
   if (auto* app = dynamic_cast<ZorbicApplication*>(QCoreApplication::instance())) {
     app->after_event = [this] {
-      if (!busy_) RunPassWork();
+      if (busy_) return;
+      RunPassWork();
+      ActOnTermination();
     };
   }
 }
@@ -71,6 +78,7 @@ void EventPass::OnCommand(int id) {
   if (quit && QuitPath()) return;
   RunPassWork();
   state_.command_id = command::kNone;
+  ActOnTermination();
 }
 
 bool EventPass::OnCloseRequest() {
@@ -79,6 +87,10 @@ bool EventPass::OnCloseRequest() {
   busy_ = true;
   const bool cancelled = SaveSource(workspace_, true);
   busy_ = false;
+  // A request that came during the question is taken up after this event.
+  if (cancelled && termination_requested_) {
+    QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
+  }
   return !cancelled;
 }
 
@@ -90,6 +102,29 @@ bool EventPass::QuitPath() {
   window_.CloseConfirmed();
   QCoreApplication::quit();
   return true;
+}
+
+void EventPass::RequestTermination() {
+  termination_requested_ = true;
+  QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
+}
+
+void EventPass::ActOnTermination() {
+  // Nested loops (dialogs, tool windows, the compiler's wait) run inside a
+  // command or a question, which marks the pass busy.
+  if (!termination_requested_ || busy_ || QThread::currentThread()->loopLevel() > 1) return;
+  termination_requested_ = false;
+  busy_ = true;
+  std::string error;
+  const std::string copy = KeepTextOnTermination(workspace_, &error);
+  busy_ = false;
+  if (!copy.empty()) {
+    std::fprintf(stderr, "zorbicide: the text was kept in %s\n", copy.c_str());
+  } else if (!error.empty()) {
+    std::fprintf(stderr, "zorbicide: the text could not be kept: %s\n", error.c_str());
+  }
+  window_.CloseConfirmed();
+  QCoreApplication::quit();
 }
 
 }  // namespace zorbic

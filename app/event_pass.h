@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <memory>
 
 #include "workspace/workspace.h"
 
@@ -44,8 +45,14 @@ class EventPass {
   // The close box: true when the window may close.
   bool OnCloseRequest();
   bool busy() const { return busy_; }
+  // A termination request (SIGTERM, SIGHUP): kept, and acted on at once
+  // when the main loop is free, else as soon as it runs again (after the
+  // command, dialog or question that holds it). The program then ends
+  // without a question; see KeepTextOnTermination.
+  void RequestTermination();
 
  private:
+  void ActOnTermination();
   // The save question before quitting; true when the program ends.
   bool QuitPath();
 
@@ -54,6 +61,9 @@ class EventPass {
   Workspace workspace_;
   bool busy_ = false;
   bool in_pass_ = false;
+  bool termination_requested_ = false;
+  // Owns the zero-delay calls of this pass, so none outlives it.
+  std::unique_ptr<QObject> timers_ = std::make_unique<QObject>();
 };
 
 }  // namespace zorbic

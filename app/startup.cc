@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -12,7 +11,9 @@
 
 #include "app/config.h"
 #include "editor/editor_control.h"
+#include "editor/recovery.h"
 #include "editor/source_file.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/qt_platform.h"
 #include "tools/keyword_table.h"
@@ -20,11 +21,11 @@
 namespace zorbic {
 namespace {
 
-// The user's folder of that kind for this program, made when missing.
-std::string UserFolder(QStandardPaths::StandardLocation location) {
-  const QString folder = QStandardPaths::writableLocation(location);
-  QDir().mkpath(folder);
-  std::string path = QFile::encodeName(folder).toStdString();
+// The user's folder of that kind for this program, ending in the separator.
+std::string UserFolder(const std::string& given, QStandardPaths::StandardLocation location) {
+  std::string path =
+      given.empty() ? QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString()
+                    : given;
   if (path.empty() || path.back() != kDirSeparator) path += kDirSeparator;
   return path;
 }
@@ -80,11 +81,14 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   state.program_directory = program_directory;
   state.settings_directory = program_directory;
   state.scratch_directory = program_directory;
-  // An installed copy cannot write beside itself: its settings and scratch
-  // file go to the user's own folders instead.
-  if (!IsWritableDirectory(program_directory)) {
-    state.settings_directory = UserFolder(QStandardPaths::AppConfigLocation);
-    state.scratch_directory = UserFolder(QStandardPaths::AppDataLocation);
+  state.data_directory = UserFolder(options.data_directory, QStandardPaths::AppDataLocation);
+  if (IsInstalledCopy(program_directory)) {
+    std::string ignored;
+    state.settings_directory =
+        UserFolder(options.config_directory, QStandardPaths::AppConfigLocation);
+    state.scratch_directory = state.data_directory;
+    MakeFolders(state.settings_directory, &ignored);
+    MakeFolders(state.scratch_directory, &ignored);
   }
   SetWorkingDirectory(state.scratch_directory);
   DetermineStartFile(state, options.words);
@@ -107,9 +111,14 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   session->pass_ = std::make_unique<EventPass>(state, window, *session->platform_);
   window.editor().Focus();
   window.RegisterShortcuts();
-  if (PathExists(state.current_source_path)) {
-    LoadSource(session->workspace(), state.current_source_path);
+  // A start file that could not be loaded is not the file of the empty
+  // text: the next save asks for a name.
+  if (PathExists(state.current_source_path) &&
+      !LoadSource(session->workspace(), state.current_source_path)) {
+    state.current_source_path.clear();
   }
+  const std::string recovered = TakeRecoveryNote(state.data_directory);
+  if (!recovered.empty()) window.SetStatus(0, recovered);
   session->pass_->Begin();
   return session;
 }
@@ -121,15 +130,22 @@ int RunEditor(int argc, char** argv) {
   options.executable_path = ExecutablePath();
   options.words.assign(argv, argv + argc);
   options.launch_directory = WorkingDirectory();
-  // Asked to end by the system (a logout, a kill): as if the close box was
-  // used, so the scratch file is kept and other text is asked about. Watched
-  // from the start, so that a request during start-up waits for the window.
+  // Asked to end by the system (a logout, a kill): no question can be
+  // answered then. Watched from the start; a request that comes while a
+  // dialog is open, or before the window is ready, is kept and acted on
+  // when the main loop runs again.
   std::unique_ptr<EditorSession> session;
-  TerminationWatch watch([&session] {
-    if (session) session->window().close();
+  bool requested_early = false;
+  TerminationWatch watch([&session, &requested_early] {
+    if (session) {
+      session->pass().RequestTermination();
+    } else {
+      requested_early = true;
+    }
   });
   session = StartEditor(options, nullptr);
   if (!session) return 1;
+  if (requested_early) session->pass().RequestTermination();
   return app.exec() == 0 ? 0 : 1;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "workspace/app_state.h"
 #include "app/event_pass.h"
 #include "app/main_window.h"
 #include "platform/platform.h"
+#include "workspace/app_state.h"
 
 namespace zorbic {
 
@@ -17,6 +17,9 @@ struct StartOptions {
   std::string executable_path;     // the running program's full path
   std::vector<std::string> words;  // the command line, word 0 the program
   std::string launch_directory;    // where relative start names resolve
+  // The user's settings and data folders; "" for the desktop's own.
+  std::string config_directory;
+  std::string data_directory;
 };
 
 // Everything that lives from the end of start-up to the end of the run.

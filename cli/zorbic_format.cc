@@ -85,14 +85,12 @@ int main(int argc, char** argv) {
     const std::string formatted = FormatSource(bytes);
     if (formatted != bytes) would_change = true;
     if (check) continue;
-    if (file == "-") {
-      if (std::fwrite(formatted.data(), 1, formatted.size(), stdout) != formatted.size() ||
-          std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "zorbic-format: standard output: %s\n", std::strerror(errno));
-        failed = true;
-      }
-    } else if (formatted != bytes && !zorbic::WriteFileAtomic(file, formatted, &error)) {
-      std::fprintf(stderr, "zorbic-format: %s: %s\n", file.c_str(), error.c_str());
+    // Standard output is written by the same routine, as the stream it is.
+    const std::string out = file == "-" ? "/dev/stdout" : file;
+    if ((file == "-" || formatted != bytes) &&
+        !zorbic::WriteFileBytes(out, formatted, &error, zorbic::NonRegularTarget::kWriteAsStream)) {
+      std::fprintf(stderr, "zorbic-format: %s: %s\n",
+                   file == "-" ? "standard output" : file.c_str(), error.c_str());
       failed = true;
     }
   }

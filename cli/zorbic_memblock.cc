@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   zorbic::MemblockBuilder memblock;
   std::string error;
   if (!zorbic::ReadImageAsMemblock(argv[1], &memblock, &error) ||
-      !zorbic::WriteMemblockFile(argv[2], memblock, &error)) {
+      !zorbic::WriteMemblockFile(argv[2], memblock, &error,
+                                 zorbic::NonRegularTarget::kWriteAsStream)) {
     std::fprintf(stderr, "zorbic-memblock: %s\n", error.c_str());
     return 1;
   }

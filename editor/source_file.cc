@@ -1,11 +1,11 @@
 #include "editor/source_file.h"
 
-#include "workspace/file_names.h"
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "workspace/file_names.h"
 
 namespace zorbic {
 namespace {
@@ -14,10 +14,8 @@ constexpr const char* kLoading = "Loading............";
 constexpr const char* kSaving = "Saving............";
 constexpr const char* kNotSaved = "Not saved !";
 constexpr const char* kErrorTitle = "ERROR";
-
-bool IsScratchFile(const std::string& path) {
-  return LowerText(FileNamePart(path)) == kScratchName;
-}
+// Names the text in the question while it is tied to no file.
+constexpr const char* kUntitled = "untitled";
 
 // Open and Save as ask with the same requester text and filter.
 FileRequest SourceFileRequest() { return {kSourceRequesterTitle, "", kSourceFilter, 0, ""}; }
@@ -27,6 +25,10 @@ void ShowError(Workspace& workspace, const std::string& text) {
 }
 
 }  // namespace
+
+bool IsScratchFile(const std::string& path) {
+  return LowerText(FileNamePart(path)) == kScratchName;
+}
 
 bool LoadSource(Workspace& workspace, const std::string& path) {
   std::string bytes, error;
@@ -60,34 +62,74 @@ bool LoadSource(Workspace& workspace, const std::string& path) {
   return true;
 }
 
-bool SaveSource(Workspace& workspace, bool ask) {
-  const std::string& path = workspace.state.current_source_path;
-  MessageAnswer answer = MessageAnswer::kYes;
-  if (ask && !IsScratchFile(path)) {
-    answer = workspace.platform.MessageBox("Confirm", "Do you want To save " + FileNamePart(path),
-                                           MessageIcon::kQuestion, MessageButtons::kYesNoCancel);
-  }
-  if (answer == MessageAnswer::kCancel) return true;
-  if (answer != MessageAnswer::kYes) return false;
-
-  workspace.status.SetStatus(0, kSaving);
+std::string SourceBytes(const EditorControl& editor) {
   std::vector<std::string> lines;
-  const std::string text = workspace.editor.Text();
+  const std::string text = editor.Text();
   for (size_t start = 0;;) {
     const size_t end = text.find('\r', start);
     lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  return JoinSourceLines(lines);
+}
+
+namespace {
+
+// Writes the text to `path`; a failure is reported and gives false.
+bool WriteSource(Workspace& workspace, const std::string& path) {
+  workspace.status.SetStatus(0, kSaving);
   std::string error;
-  if (!WriteFileAtomic(path, JoinSourceLines(lines), &error)) {
+  if (!WriteFileBytes(path, SourceBytes(workspace.editor), &error)) {
     workspace.status.SetStatus(0, kNotSaved);
     ShowError(workspace, "Cannot save " + path + "\n" + error);
-    return true;
+    return false;
   }
   workspace.status.SetStatus(0, kReady);
   workspace.state.source_directory = DirectoryPart(path);
-  return false;
+  return true;
+}
+
+MessageAnswer AskToSave(Workspace& workspace, const std::string& path) {
+  const std::string name = path.empty() ? kUntitled : FileNamePart(path);
+  return workspace.platform.MessageBox("Confirm", "Do you want To save " + name,
+                                       MessageIcon::kQuestion, MessageButtons::kYesNoCancel);
+}
+
+// Save as from within a save: asks for a name; true when the text was
+// written under it, which it then keeps.
+bool SaveUnderAChosenName(Workspace& workspace) {
+  std::string chosen = workspace.platform.SaveFileRequester(SourceFileRequest());
+  if (chosen.empty()) return false;
+  if (!EndsWithIgnoreCase(chosen, ".zra")) chosen += ".zra";
+  if (!WriteSource(workspace, chosen)) return false;
+  workspace.state.current_source_path = chosen;
+  return true;
+}
+
+}  // namespace
+
+bool SaveSource(Workspace& workspace, bool ask) {
+  const std::string& path = workspace.state.current_source_path;
+  if (path.empty()) {
+    // No file: a start file that could not be loaded is written only under
+    // a name the user gives again. An empty text needs no question.
+    if (ask && workspace.editor.Text().empty()) return false;
+    const MessageAnswer answer = ask ? AskToSave(workspace, path) : MessageAnswer::kYes;
+    if (answer != MessageAnswer::kYes) return answer == MessageAnswer::kCancel;
+    return !SaveUnderAChosenName(workspace);
+  }
+  if (ask && IsScratchFile(path)) {
+    if (WriteSource(workspace, path)) return false;
+    // The scratch file could not be kept: the question offers the ways
+    // out (another name, or leaving the text) that a silent save has not.
+    const MessageAnswer answer = AskToSave(workspace, path);
+    if (answer != MessageAnswer::kYes) return answer == MessageAnswer::kCancel;
+    return !SaveUnderAChosenName(workspace);
+  }
+  const MessageAnswer answer = ask ? AskToSave(workspace, path) : MessageAnswer::kYes;
+  if (answer != MessageAnswer::kYes) return answer == MessageAnswer::kCancel;
+  return !WriteSource(workspace, path);
 }
 
 void NewCommand(Workspace& workspace) {
@@ -115,6 +157,8 @@ void SaveAsCommand(Workspace& workspace) {
   const std::string chosen = workspace.platform.SaveFileRequester(SourceFileRequest());
   const std::string previous = workspace.state.current_source_path;
   std::string& path = workspace.state.current_source_path;
+  // Cancelled with no file to fall back on: nothing is saved.
+  if (chosen.empty() && path.empty()) return;
   if (!chosen.empty()) path = chosen;
   if (!EndsWithIgnoreCase(path, ".zra")) path += ".zra";
   // A name that could not be written is not taken on.

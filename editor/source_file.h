@@ -19,7 +19,15 @@ bool LoadSource(Workspace& workspace, const std::string& path);
 // Writes the text to the current path, first asking when `ask` is true (the
 // scratch file never asks). True when the user cancelled or the file could
 // not be written: callers that replace the text then stop.
+// With no file (a start file that could not be loaded) the save asks for
+// a name; when the silent save of the scratch file fails, the question is
+// asked after all, and Yes asks for a name.
 bool SaveSource(Workspace& workspace, bool ask);
+
+// The scratch file, whatever its folder and case: saved without a question.
+bool IsScratchFile(const std::string& path);
+// The bytes a save writes for the text.
+std::string SourceBytes(const EditorControl& editor);
 
 void NewCommand(Workspace& workspace);
 void OpenCommand(Workspace& workspace);

@@ -1,6 +1,8 @@
-// Reading and writing whole files as bytes. Every write of a user's file
-// goes to a temporary file in the target's folder that is then renamed over
-// the target, so a failure half-way leaves the old file whole.
+// Reading and writing whole files as bytes: the one place where the program
+// talks to the system about files. Each system has its own implementation
+// of this header (file_io_posix.cc and file_write_posix.cc; file_io_win.cc
+// and file_write_win.cc); what every implementation promises is written
+// here. Platform-neutral helpers live in file_io.cc.
 #ifndef ZORBIC_PLATFORM_FILE_IO_H_
 #define ZORBIC_PLATFORM_FILE_IO_H_
 
@@ -14,31 +16,72 @@ namespace zorbic {
 enum class ReadStatus { kOk, kMissing, kError };
 
 // Reads the whole file. kMissing when no such name exists; kError for a
-// folder, no permission, a vanished file or a file above `max_bytes`;
-// `error` then holds the system's reason.
+// folder, no permission, a vanished file, a device or pipe (which may never
+// end) or a file above `max_bytes`; `error` then holds the system's reason.
 ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::string* error,
                          std::uint64_t max_bytes = UINT64_MAX);
 
-// Replaces the file at `path` by `bytes` through a temporary file and a
-// rename. The new file keeps the old one's permissions; when `path` is a
-// symbolic link, the link stays and its target is rewritten. On failure the
-// old file is untouched, the temporary file removed, and `error` holds the
-// system's reason.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error);
+// What a write does with a name that is not a regular file: a device, a
+// pipe, a socket, or a name of one of the process's own descriptors
+// (/dev/stdout, /dev/fd/N).
+enum class NonRegularTarget {
+  kRefuse,         // fails with kNotRegularFile; nothing is touched
+  kWriteAsStream,  // opens it as it is and writes the bytes in order
+};
 
-// The same, for contents made piece by piece (so that a large file never
-// needs to be in memory whole): `next_piece` sets the next piece, empty at
-// the end, and returns false to give up.
+// The reason given when kRefuse meets a name that is not a regular file.
+inline constexpr const char* kNotRegularFile =
+    "not a regular file (a device, a pipe or a socket), which is never saved onto";
+// Appended to the reason when a write failed after it had begun to change
+// the file itself (in place, or into a stream).
+inline constexpr const char* kMayBeIncomplete = "; it was written in place and may be incomplete";
+
+// Gives the contents piece by piece, so a large file never needs to be in
+// memory whole: sets the next piece, empty at the end; false gives up.
 using FilePieces = std::function<bool(std::string_view* piece)>;
-bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_piece,
-                             std::string* error);
 
-// Writes `bytes` at `offset` of an existing file, in place (no truncation).
+// The one writing routine. It writes the pieces to `path` and keeps these
+// promises (where the system has the notion at all):
+// - A file the user may not write is not written: the write fails with the
+//   system's reason ("Permission denied") and the file and its folder stay
+//   as they were. The superuser, whom the system lets write anything, is
+//   held to what the modes say: a file without any write permission, or a
+//   folder without any, counts as one the user may not write.
+// - An existing file keeps its mode, owner and group; all its hard links
+//   see the new contents; a symbolic link stays a link and its target is
+//   written (a dangling link creates its target).
+// - A regular file is replaced whole: the contents go to a temporary file
+//   beside it that then takes its name, so a failure leaves the old file as
+//   it was. The temporary file has no name while it is written (where the
+//   file system allows), or else a short one; it is removed on every
+//   failure and when a termination signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+//   SIGXFSZ) left at its default action ends the process meanwhile.
+// - Where no temporary file can be made beside the target (a folder the
+//   user may not write, a file with several hard links, an owner the user
+//   cannot give a new file), the file is overwritten in place; a failure
+//   then ends its reason with kMayBeIncomplete.
+// - A target that is not a regular file is never replaced; see
+//   NonRegularTarget. A folder fails with "Is a directory".
+// - True only once the data and the new name are on disk.
+// On failure `error` holds the reason, without the path.
+bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
+                       NonRegularTarget non_regular = NonRegularTarget::kRefuse);
+// The same for contents at hand.
+bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string* error,
+                    NonRegularTarget non_regular = NonRegularTarget::kRefuse);
+
+// Writes `bytes` at `offset` of an existing file, in place (no truncation):
+// the icon patch of a freshly built executable.
 bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::string& bytes,
                     std::string* error);
 // Reads up to `count` bytes at `offset`; fewer when the file ends first.
 bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count,
                    std::string* bytes, std::string* error);
+
+// Removes a file; a name that does not exist is no failure.
+bool RemoveFile(const std::string& path, std::string* error);
+// Makes the folder and the folders above it that are missing.
+bool MakeFolders(const std::string& path, std::string* error);
 
 // Standard input and output carry bytes as they are: no line end is
 // changed and no byte ends the input early (Windows opens them as text).
@@ -46,6 +89,18 @@ void UseBinaryStandardStreams();
 
 // The bytes up to the first CR, LF or NUL, or to the end.
 std::string FirstLineOf(std::string_view bytes);
+
+// Failures a test arranges to see what the writing routine does when the
+// system fails it; every implementation honours them. Not for other use.
+struct WriteFaults {
+  // Not negative: the write that would take the bytes written by one call
+  // of the routine past this count writes up to it and then fails (EIO).
+  std::int64_t fail_after_bytes = -1;
+  // Temporary files get a name from the start, as on file systems that
+  // have no unnamed files.
+  bool named_temporary_files = false;
+};
+WriteFaults& WriteFaultsForTesting();
 
 }  // namespace zorbic
 

@@ -1,86 +1,25 @@
-// Whole-file and in-place file access on POSIX systems; file_io_win.cc
-// holds the same functions for Windows, and the build picks one of them.
-#include <fcntl.h>
+// Reading files, patching them in place, removing files and making folders
+// on POSIX systems. The writing routine is in file_write_posix.cc.
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "platform/file_io.h"
+#include "platform/posix_file.h"
 
 namespace zorbic {
 namespace {
 
-// Symbolic links followed before giving up, as the kernel does (ELOOP).
-constexpr int kMaxLinkHops = 40;
+using posix::Fail;
+using posix::Fd;
+using posix::OpenRetrying;
+
 constexpr std::size_t kReadChunk = 64 * 1024;
-
-bool Fail(std::string* error, int error_number) {
-  if (error != nullptr) *error = std::strerror(error_number);
-  return false;
-}
-
-bool Fail(std::string* error, const std::string& reason) {
-  if (error != nullptr) *error = reason;
-  return false;
-}
-
-// Owns a file descriptor; closing on every path keeps early returns simple.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports the result: some file systems only report a
-  // failed write at close.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Writes all of `size` bytes; false with errno set otherwise. A write that
-// makes no progress without an error counts as a full device.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 bool ToOffset(std::uint64_t offset, off_t* out) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
@@ -91,75 +30,13 @@ bool ToOffset(std::uint64_t offset, off_t* out) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links from `path` to the name that is really written, so
-// that the link itself survives the rename. A dangling link resolves to the
-// name it points at, which the write then creates.
-bool ResolveLinks(const std::string& path, std::string* target, std::string* error) {
-  std::string current = path;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0) {
-      if (errno == ENOENT) break;  // a new file; a vanished folder fails later
-      return Fail(error, errno);
-    }
-    if (!S_ISLNK(st.st_mode)) break;
-    if (hops == kMaxLinkHops) return Fail(error, ELOOP);
-    std::string link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-    if (n < 0) return Fail(error, errno);
-    if (static_cast<std::size_t>(n) >= link.size()) return Fail(error, ENAMETOOLONG);
-    link.resize(static_cast<std::size_t>(n));
-    current = (!link.empty() && link[0] == '/') ? link : FolderOf(current) + "/" + link;
-  }
-  *target = std::move(current);
-  return true;
-}
-
-mode_t CurrentUmask() {
-#ifdef __linux__
-  // Read without changing it: swapping the umask races with other threads.
-  if (FILE* status = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned int mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    }
-    std::fclose(status);
-    if (found) return static_cast<mode_t>(mask);
-  }
-#endif
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-// Makes a completed rename durable. Some file systems refuse fsync on a
-// folder; the new file is in place by then, so that is not a failure.
-void SyncFolder(const std::string& folder) {
-  Fd fd(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (fd.valid()) ::fsync(fd.get());
-}
-
 }  // namespace
 
 ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::string* error,
                          std::uint64_t max_bytes) {
   // O_NONBLOCK keeps a fifo from blocking the open; such names are refused
   // below, as they may never reach an end.
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) {
     const int error_number = errno;
     if (error_number == ENOENT || error_number == ENOTDIR) return ReadStatus::kMissing;
@@ -205,63 +82,12 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
   return ReadStatus::kOk;
 }
 
-bool WriteFileAtomicInPieces(const std::string& path, const FilePieces& next_piece,
-                             std::string* error) {
-  std::string target;
-  if (!ResolveLinks(path, &target, error)) return false;
-
-  struct stat old_st;
-  bool existed = false;
-  if (::stat(target.c_str(), &old_st) == 0) {
-    if (S_ISDIR(old_st.st_mode)) return Fail(error, EISDIR);
-    existed = true;
-  } else if (errno != ENOENT) {
-    return Fail(error, errno);
-  }
-
-  // The temporary file sits beside the target so that the rename stays on
-  // one file system and is atomic.
-  std::string temp = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.valid()) return Fail(error, errno);
-
-  int error_number = 0;
-  for (std::string_view piece; error_number == 0;) {
-    if (!next_piece(&piece)) {
-      error_number = ECANCELED;
-    } else if (piece.empty()) {
-      break;
-    } else if (!WriteAll(fd.get(), piece.data(), piece.size())) {
-      error_number = errno;
-    }
-  }
-  if (error_number == 0 && ::fsync(fd.get()) != 0) error_number = errno;
-  if (error_number == 0 && existed && ::fchown(fd.get(), old_st.st_uid, old_st.st_gid) != 0) {
-    // Only root may give a file away; anyone else keeps the file under
-    // their own name, which is no reason to refuse the save. This comes
-    // before fchmod, since a change of owner clears the set-id bits.
-  }
-  if (error_number == 0) {
-    // mkstemp creates the file 0600; give it the mode a fresh open would.
-    const mode_t mode = existed ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(fd.get(), mode) != 0) error_number = errno;
-  }
-  if (fd.Close() != 0 && error_number == 0) error_number = errno;
-  if (error_number == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error_number = errno;
-  if (error_number != 0) {
-    ::unlink(temp.c_str());
-    return Fail(error, error_number);
-  }
-  SyncFolder(FolderOf(target));
-  return true;
-}
-
 bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::string& bytes,
                     std::string* error) {
   off_t position;
   if (!ToOffset(offset, &position)) return Fail(error, errno);
   // No O_CREAT, no O_TRUNC: this patches an existing file in place.
-  Fd fd(OpenRetrying(path.c_str(), O_WRONLY));
+  Fd fd(OpenRetrying(path.c_str(), O_WRONLY | O_NOCTTY));
   if (!fd.valid()) return Fail(error, errno);
   const char* data = bytes.data();
   std::size_t left = bytes.size();
@@ -285,7 +111,7 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
                    std::string* bytes, std::string* error) {
   off_t position;
   if (!ToOffset(offset, &position)) return Fail(error, errno);
-  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+  Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) return Fail(error, errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return Fail(error, errno);
@@ -310,6 +136,25 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
     position += n;
   }
   *bytes = std::move(data);
+  return true;
+}
+
+bool RemoveFile(const std::string& path, std::string* error) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Fail(error, errno);
+  return true;
+}
+
+bool MakeFolders(const std::string& path, std::string* error) {
+  if (path.empty()) return Fail(error, ENOENT);
+  // Each prefix that ends before a separator, then the whole path.
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string prefix = path.substr(0, at);
+    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return Fail(error, errno);
+    if (at == std::string::npos || at + 1 >= path.size()) break;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Fail(error, errno);
+  if (!S_ISDIR(st.st_mode)) return Fail(error, ENOTDIR);
   return true;
 }
 

@@ -59,6 +59,12 @@ std::string SystemErrorText(unsigned long code) {
       return "No space left on device";
     case ERROR_WRITE_PROTECT:
       return "Read-only file system";
+    case ERROR_IO_DEVICE:
+      return "Input/output error";
+    case ERROR_CANCELLED:
+      return "Operation canceled";
+    case ERROR_INVALID_HANDLE:
+      return "Bad file descriptor";
     default:
       break;
   }

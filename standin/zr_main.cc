@@ -97,7 +97,7 @@ int Run(const std::vector<std::string>& args) {
   }
   const bool passed = message.empty();
   if (passed && build) {
-    if (WriteFileAtomic(exe_path, BuildExecutable(source_path, job == "-f"), &error)) {
+    if (WriteFileBytes(exe_path, BuildExecutable(source_path, job == "-f"), &error)) {
       message = kBuildSaved;
     } else {
       message = "Executable " + exe_path + " cannot be written";
@@ -108,7 +108,7 @@ int Run(const std::vector<std::string>& args) {
 
   std::puts(message.c_str());
   const std::string log_path = DirectoryPart(source_path) + kLogName;
-  if (!WriteFileAtomic(log_path, message + "\r\n", &error)) {
+  if (!WriteFileBytes(log_path, message + "\r\n", &error)) {
     std::fprintf(stderr, "zr.exe: %s: %s\n", log_path.c_str(), error.c_str());
     return 3;
   }

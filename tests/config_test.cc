@@ -27,6 +27,34 @@ TEST(ConfigTest, ProgramDirectoryIsTheExecutablesFolder) {
   EXPECT_EQ(FindProgramDirectory("zorbicide"), "");
 }
 
+TEST(ConfigTest, AnInstalledCopyIsKnownByWhereItLies) {
+  TempDir root;
+  const auto make = [&](const std::string& folder) {
+    std::string error;
+    ASSERT_TRUE(MakeFolders(root.File(test::Native(folder)), &error)) << error;
+  };
+  make("build");
+  WriteAll(root.File("build/CMakeCache.txt"), "");
+  make("usr/bin");
+  make("usr/share/zorbicide");
+  make("inst/bin");
+  WriteAll(root.File("inst/bin/CMakeCache.txt"), "");
+  make("inst/share/zorbicide");
+  make("copy");
+  const struct {
+    const char* folder;
+    bool installed;
+  } kCases[] = {
+      {"build/", false},    // a build tree
+      {"usr/bin/", true},   // a prefix that holds share/zorbicide
+      {"inst/bin/", true},  // even with a build's cache beside it
+      {"copy/", true},      // anywhere else: not a build tree
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsInstalledCopy(root.File(test::Native(c.folder))), c.installed) << c.folder;
+  }
+}
+
 TEST(ConfigTest, WindowsCommandLineSplitsAtBlanksAndQuotes) {
   const struct {
     const char* line;

@@ -1,5 +1,6 @@
 // A whole editor started in-process the way the program starts, in a
-// temporary program folder, answered by the scripted Platform.
+// temporary program folder that stands for the build tree, with the user's
+// folders in a temporary folder too, answered by the scripted Platform.
 #ifndef ZORBIC_TESTS_EDITOR_FIXTURE_H_
 #define ZORBIC_TESTS_EDITOR_FIXTURE_H_
 
@@ -20,17 +21,29 @@ namespace zorbic::test {
 
 class EditorFixture : public ::testing::Test {
  protected:
-  void SetUp() override { WriteAll(program_.File("zr.exe"), "stand-in"); }
+  void SetUp() override {
+    WriteAll(program_.File("zr.exe"), "stand-in");
+    WriteAll(program_.File("CMakeCache.txt"), "");
+  }
   void TearDown() override { session_.reset(); }
 
-  // Starts the editor with `words` after the program's name.
-  void Start(const std::vector<std::string>& words = {}) {
+  // The program's start with `words` after its name.
+  StartOptions Options(const std::vector<std::string>& words = {}) {
     StartOptions options;
     options.executable_path = program_.File("zorbicide");
     options.words = {options.executable_path};
     options.words.insert(options.words.end(), words.begin(), words.end());
     options.launch_directory = program_.path();
-    session_ = StartEditor(options, &platform_);
+    options.config_directory = ConfigFolder();
+    options.data_directory = DataFolder();
+    return options;
+  }
+  std::string ConfigFolder() const { return user_.File("config/"); }
+  std::string DataFolder() const { return user_.File("data/"); }
+
+  // Starts the editor with `words` after the program's name.
+  void Start(const std::vector<std::string>& words = {}) {
+    session_ = StartEditor(Options(words), &platform_);
     ASSERT_NE(session_, nullptr);
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -56,6 +69,7 @@ class EditorFixture : public ::testing::Test {
   }
 
   TempDir program_;
+  TempDir user_;
   ScriptedPlatform platform_;
   std::unique_ptr<EditorSession> session_;
 };

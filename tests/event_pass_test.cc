@@ -2,8 +2,12 @@
 // bar, the line the caret left formatted once, the quit path.
 #include "app/event_pass.h"
 
-#include "workspace/command_id.h"
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -114,6 +118,108 @@ TEST_F(EventPassTest, CancelInTheSaveQuestionKeepsTheWindowAndTheText) {
   Pump();
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(ReadAll(program_.File("game.zra")), "old\r\n");
+}
+
+// The recovery copies in the user's data folder.
+std::vector<std::string> RecoveryCopies(const std::string& folder) {
+  std::vector<std::string> copies;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("recovered-", 0) == 0) copies.push_back(entry.path().string());
+  }
+  return copies;
+}
+
+TEST_F(EventPassTest, ATerminationRequestDuringADialogIsKeptAndActedOnAfterIt) {
+  test::WriteAll(program_.File("game.zra"), "old\r\n");
+  Start({program_.File("game.zra")});
+  SetText("new text");
+  bool open_while_dialog = false;
+  platform_.on_message = [&](const test::ScriptedPlatform::Message&) {
+    session().pass().RequestTermination();
+    Pump();  // the dialog's own loop runs on
+    open_while_dialog = window().isVisible();
+  };
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  Command(command::kNew);
+  EXPECT_TRUE(open_while_dialog);
+  Pump();
+  // Ended without a further question; the file is as it was, the text in a copy.
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(ReadAll(program_.File("game.zra")), "old\r\n");
+  const std::vector<std::string> copies = RecoveryCopies(DataFolder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadAll(copies[0]), "new text");
+}
+
+TEST_F(EventPassTest, ATerminationRequestAsksNothingAndKeepsEveryText) {
+  struct Case {
+    const char* name;
+    std::string start_file;  // "" for the scratch file
+    bool scratch_writable;
+    std::string text;
+    std::string copy;  // the recovery copy's contents; "" when none
+  };
+  const Case kCases[] = {
+      {"scratch file", "", true, "print 1", ""},
+      {"scratch file that cannot be written", "", false, "print 1", "print 1"},
+      {"named file, text as on disk", "game.zra", true, "PRINT 2\r", ""},
+      {"named file, text changed", "game.zra", true, "PRINT 3", "PRINT 3"},
+      {"no file, nothing typed", "folder.zra", true, "", ""},
+      {"no file, text typed", "folder.zra", true, "print 4", "print 4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    session_.reset();
+    platform_ = test::ScriptedPlatform();
+    for (const std::string& copy : RecoveryCopies(DataFolder())) unlink(copy.c_str());
+    chmod(program_.File("default.tmp").c_str(), 0644);
+    test::WriteAll(program_.File("default.tmp"), "PRINT 0\r\n");
+    chmod(program_.File("default.tmp").c_str(), c.scratch_writable ? 0644 : 0444);
+    test::WriteAll(program_.File("game.zra"), "PRINT 2\r\n");
+    mkdir(program_.File("folder.zra").c_str(), 0755);
+    if (c.start_file.empty()) {
+      Start();
+    } else {
+      Start({program_.File(c.start_file)});
+    }
+    SetText(c.text);
+    session().pass().RequestTermination();
+    Pump();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(platform_.messages.size(), c.start_file == "folder.zra" ? 1u : 0u);
+    EXPECT_EQ(ReadAll(program_.File("game.zra")), "PRINT 2\r\n");
+    EXPECT_EQ(ReadAll(program_.File("default.tmp")),
+              c.start_file.empty() && c.scratch_writable ? c.text : "PRINT 0\r\n");
+    const std::vector<std::string> copies = RecoveryCopies(DataFolder());
+    if (c.copy.empty()) {
+      EXPECT_TRUE(copies.empty());
+    } else {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(ReadAll(copies[0]), c.copy);
+    }
+  }
+}
+
+TEST_F(EventPassTest, TheNextStartSaysOnceWhereTheRecoveryCopyIs) {
+  test::WriteAll(program_.File("default.tmp"), "PRINT 1\r\n");
+  chmod(program_.File("default.tmp").c_str(), 0444);
+  Start();
+  session().pass().RequestTermination();
+  Pump();
+  const std::vector<std::string> copies = RecoveryCopies(DataFolder());
+  ASSERT_EQ(copies.size(), 1u);
+  session_.reset();
+  // Shown with the home folder as "~", so that the name fits the field.
+  const std::string home = user_.path().substr(0, user_.path().size() - 1);
+  ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+  Start();
+  EXPECT_EQ(Status(0), "Text kept at exit: ~" + copies[0].substr(home.size()));
+  session_.reset();
+  Start();
+  EXPECT_EQ(Status(0), "Ready !");
 }
 
 TEST_F(EventPassTest, IdentifiersWithoutACommandDoNothing) {

@@ -3,9 +3,12 @@
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::ScopedFaults;
 using test::TempDir;
 using test::WriteAll;
 
@@ -39,6 +43,9 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+#ifndef _WIN32
+// Modes, inodes and the umask are POSIX's; the cases that need them are
+// for POSIX systems.
 mode_t ModeOf(const std::string& path) {
   struct stat st;
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -59,6 +66,7 @@ class ScopedUmask {
  private:
   mode_t old_;
 };
+#endif
 
 TEST(FileIoTest, ReadsEveryByteValue) {
   TempDir dir;
@@ -77,7 +85,9 @@ TEST(FileIoTest, ReadsEveryByteValue) {
 TEST(FileIoTest, ReadReportsMissingNames) {
   TempDir dir;
   WriteAll(dir.File("file"), "x");
+#ifndef _WIN32
   ASSERT_EQ(::symlink("nowhere", dir.File("dangling").c_str()), 0);
+#endif
   // A missing folder on the way, or a file used as a folder, is no file either.
   for (const char* name : {"missing.zra", "no-folder/a.zra", "file/a.zra", "dangling"}) {
     SCOPED_TRACE(name);
@@ -107,12 +117,18 @@ TEST(FileIoTest, ReadRefusesFilesAboveTheLimit) {
 
 TEST(FileIoTest, ReadOfADeviceEnds) {
   // /dev/zero never ends; a read must not run until memory is gone.
+#ifdef _WIN32
+  const char* device = "NUL";
+#else
+  const char* device = "/dev/zero";
+#endif
   std::string bytes, error;
-  EXPECT_EQ(ReadFileBytes("/dev/zero", &bytes, &error), ReadStatus::kError);
+  EXPECT_EQ(ReadFileBytes(device, &bytes, &error), ReadStatus::kError);
   EXPECT_FALSE(error.empty());
 }
 
-TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
+#ifndef _WIN32
+TEST(FileIoTest, WriteCreatesAFileWithTheUmaskApplied) {
   for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
     SCOPED_TRACE(mask);
     TempDir dir;
@@ -120,24 +136,26 @@ TEST(FileIoTest, AtomicWriteCreatesAFileWithTheUmaskApplied) {
     std::string error;
     {
       ScopedUmask umask_guard(mask);
-      ASSERT_TRUE(WriteFileAtomic(path, AllByteValues(), &error)) << error;
+      ASSERT_TRUE(WriteFileBytes(path, AllByteValues(), &error)) << error;
     }
     EXPECT_EQ(ReadAll(path), AllByteValues());
     EXPECT_EQ(ModeOf(path), 0666 & ~mask);
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.zra"});
   }
 }
+#endif
 
-TEST(FileIoTest, AtomicWriteOfNothingLeavesAnEmptyFile) {
+TEST(FileIoTest, WriteOfNothingLeavesAnEmptyFile) {
   TempDir dir;
   WriteAll(dir.File("a.zra"), "old text");
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("a.zra"), "", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("a.zra"), "", &error)) << error;
   EXPECT_EQ(ReadAll(dir.File("a.zra")), "");
 }
 
-TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
-  for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0444}}) {
+#ifndef _WIN32
+TEST(FileIoTest, ReplaceKeepsTheOldMode) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0200}}) {
     SCOPED_TRACE(mode);
     TempDir dir;
     const std::string path = dir.File("a.zra");
@@ -145,7 +163,7 @@ TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
     const ino_t old_inode = InodeOf(path);
     std::string error;
-    ASSERT_TRUE(WriteFileAtomic(path, "new", &error)) << error;
+    ASSERT_TRUE(WriteFileBytes(path, "new", &error)) << error;
     EXPECT_EQ(ReadAll(path), "new");
     EXPECT_EQ(ModeOf(path), mode);
     // A new file took the name: anyone holding the old one still sees it whole.
@@ -154,7 +172,7 @@ TEST(FileIoTest, AtomicReplaceKeepsTheOldMode) {
   }
 }
 
-TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
+TEST(FileIoTest, WriteThroughLinksRewritesTheFinalTarget) {
   TempDir dir;
   fs::create_directory(dir.File("real"));
   WriteAll(dir.File("real/a.zra"), "old");
@@ -165,7 +183,7 @@ TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
   ASSERT_EQ(::symlink("../inner", dir.File("links/outer").c_str()), 0);
 
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("links/outer"), "new", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("links/outer"), "new", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir.File("links/outer")));
   EXPECT_TRUE(fs::is_symlink(dir.File("inner")));
   EXPECT_EQ(fs::read_symlink(dir.File("links/outer")), "../inner");
@@ -176,48 +194,50 @@ TEST(FileIoTest, AtomicWriteThroughLinksRewritesTheFinalTarget) {
   EXPECT_EQ(Entries(dir.File("links")), std::vector<std::string>{"outer"});
 }
 
-TEST(FileIoTest, AtomicWriteThroughADanglingLinkCreatesItsTarget) {
+TEST(FileIoTest, WriteThroughADanglingLinkCreatesItsTarget) {
   TempDir dir;
   ASSERT_EQ(::symlink(dir.File("target.zra").c_str(), dir.File("link").c_str()), 0);
   std::string error;
-  ASSERT_TRUE(WriteFileAtomic(dir.File("link"), "text", &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("link"), "text", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(dir.File("link")));
   EXPECT_EQ(ReadAll(dir.File("target.zra")), "text");
 }
 
-TEST(FileIoTest, AtomicWriteFailsOnALinkLoop) {
+TEST(FileIoTest, WriteFailsOnALinkLoop) {
   TempDir dir;
   ASSERT_EQ(::symlink("b", dir.File("a").c_str()), 0);
   ASSERT_EQ(::symlink("a", dir.File("b").c_str()), 0);
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(dir.File("a"), "text", &error));
+  EXPECT_FALSE(WriteFileBytes(dir.File("a"), "text", &error));
   EXPECT_EQ(error, std::strerror(ELOOP));
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a", "b"}));
 }
+#endif
 
-TEST(FileIoTest, AtomicWriteFailsWhenTheFolderVanished) {
+TEST(FileIoTest, WriteFailsWhenTheFolderVanished) {
   TempDir dir;
   fs::create_directory(dir.File("sub"));
   const std::string path = dir.File("sub/a.zra");
   WriteAll(path, "old");
   fs::remove_all(dir.File("sub"));
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
+  EXPECT_FALSE(WriteFileBytes(path, "new", &error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
-TEST(FileIoTest, AtomicWriteOverAFolderFails) {
+TEST(FileIoTest, WriteOverAFolderFails) {
   TempDir dir;
   fs::create_directory(dir.File("a.zra"));
   WriteAll(dir.File("a.zra/inside"), "kept");
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(dir.File("a.zra"), "new", &error));
+  EXPECT_FALSE(WriteFileBytes(dir.File("a.zra"), "new", &error));
   EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(ReadAll(dir.File("a.zra/inside")), "kept");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
 }
 
+#ifndef _WIN32
 // A tmpfs of 64 KiB mounted on a fresh folder, for writes that run out of
 // space half-way. Needs root and a system that lets us mount.
 class SmallFileSystem {
@@ -238,7 +258,7 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-TEST(FileIoTest, AtomicWriteOnAFullFileSystemKeepsTheOldFile) {
+TEST(FileIoTest, WriteOnAFullFileSystemKeepsTheOldFile) {
   SmallFileSystem small;
   if (!small.mounted()) GTEST_SKIP() << "needs root and mount for a small tmpfs";
   const std::string path = small.File("a.zra");
@@ -247,27 +267,100 @@ TEST(FileIoTest, AtomicWriteOnAFullFileSystemKeepsTheOldFile) {
   ASSERT_EQ(ReadAll(path), old_bytes);
 
   std::string error;
-  EXPECT_FALSE(WriteFileAtomic(path, std::string(200 * 1024, 'x'), &error));
+  EXPECT_FALSE(WriteFileBytes(path, std::string(200 * 1024, 'x'), &error));
   EXPECT_EQ(error, std::strerror(ENOSPC));
   EXPECT_EQ(ReadAll(path), old_bytes);
   EXPECT_EQ(Entries(small.path()), std::vector<std::string>{"a.zra"});
 
   // The space of the failed temporary file was given back.
-  ASSERT_TRUE(WriteFileAtomic(path, std::string(40 * 1024, 'y'), &error)) << error;
+  ASSERT_TRUE(WriteFileBytes(path, std::string(40 * 1024, 'y'), &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string(40 * 1024, 'y'));
+}
+#endif
+
+TEST(FileIoTest, HardLinksStayJoined) {
+  TempDir dir;
+  WriteAll(dir.File("a.zra"), "old text, longer than the new");
+  fs::create_hard_link(dir.File("a.zra"), dir.File("b.zra"));
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("a.zra"), "new", &error)) << error;
+  EXPECT_EQ(ReadAll(dir.File("a.zra")), "new");
+  EXPECT_EQ(ReadAll(dir.File("b.zra")), "new");
+  EXPECT_TRUE(fs::equivalent(dir.File("a.zra"), dir.File("b.zra")));
+#ifndef _WIN32
+  // (The C runtime on Windows always counts one link.)
+  EXPECT_EQ(fs::hard_link_count(dir.File("b.zra")), 2u);
+#endif
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.zra", "b.zra"}));
+}
+
+TEST(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileOrSaysItMayBeIncomplete) {
+  const std::string old_bytes(10000, 'o');
+  const std::string new_bytes(100000, 'n');
+  struct Case {
+    const char* name;
+    bool named_temp;
+    bool hard_link;  // written in place
+  };
+  for (const Case& c : {Case{"unnamed temporary file", false, false},
+                        Case{"named temporary file", true, false}, Case{"in place", false, true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("game.zra");
+    WriteAll(path, old_bytes);
+    if (c.hard_link) {
+      fs::create_hard_link(path, dir.File("link.zra"));
+    }
+    const std::vector<std::string> entries = Entries(dir.path());
+    std::string error;
+    {
+      ScopedFaults faults({5000, c.named_temp});
+      EXPECT_FALSE(WriteFileBytes(path, new_bytes, &error));
+    }
+    EXPECT_EQ(Entries(dir.path()), entries);
+    if (c.hard_link) {
+      EXPECT_EQ(error, std::string("Input/output error") + kMayBeIncomplete);
+      EXPECT_EQ(ReadAll(path).substr(0, 5000), new_bytes.substr(0, 5000));
+    } else {
+      EXPECT_EQ(error, "Input/output error");
+      EXPECT_EQ(ReadAll(path), old_bytes);
+    }
+  }
+}
+
+TEST(FileIoTest, FoldersAreMadeWithTheFoldersAboveThem) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(MakeFolders(dir.File("a/b/c/"), &error)) << error;
+  EXPECT_TRUE(fs::is_directory(dir.File("a/b/c")));
+  ASSERT_TRUE(MakeFolders(dir.File("a/b"), &error)) << error;  // already there
+  WriteAll(dir.File("file"), "x");
+  EXPECT_FALSE(MakeFolders(dir.File("file/sub"), &error));
+  EXPECT_EQ(error, std::strerror(ENOTDIR));
+  EXPECT_FALSE(MakeFolders(dir.File("file"), &error));
+  EXPECT_EQ(error, std::strerror(ENOTDIR));
+
+  ASSERT_TRUE(RemoveFile(dir.File("file"), &error)) << error;
+  EXPECT_FALSE(fs::exists(dir.File("file")));
+  EXPECT_TRUE(RemoveFile(dir.File("file"), &error)) << "a missing name is no failure";
+  EXPECT_FALSE(RemoveFile(dir.File("a"), &error));
 }
 
 TEST(FileIoTest, RangeWritePatchesInPlace) {
   TempDir dir;
   const std::string path = dir.File("game.exe");
   WriteAll(path, "0123456789");
+#ifndef _WIN32
   const ino_t inode = InodeOf(path);
+#endif
   std::string error;
   ASSERT_TRUE(WriteFileRange(path, 3, std::string("ab\0", 3), &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string("012ab\0"
                                        "6789",
                                        10));
+#ifndef _WIN32
   EXPECT_EQ(InodeOf(path), inode);
+#endif
   // Past the end the file grows; nothing before the range is touched.
   ASSERT_TRUE(WriteFileRange(path, 8, "XYZ", &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string("012ab\0"

@@ -1,6 +1,6 @@
 // The installed editor: the tree `cmake --install` lays out, an installed
-// copy that cannot write beside itself keeping its settings in the user's
-// folders, and the Debian package.
+// copy keeping its settings in the user's folders even where it could write
+// beside itself, and the Debian package.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,10 +32,6 @@ TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
   TempDir root;
   const std::string prefix = root.path() + "prefix";
   ASSERT_EQ(mkdir(prefix.c_str(), 0755), 0);
-  // Root writes anywhere, so the installed tree is made read-only for real.
-  const bool as_root = geteuid() == 0;
-  if (as_root && RunCommand("mount -t tmpfs -o size=512m tmpfs '" + prefix + "' 2>/dev/null") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs here";
   ASSERT_EQ(RunCommand("cmake --install '" + BuildDir() + "' --prefix '" + prefix + "' >/dev/null"),
             0);
   for (const char* file : kInstalled) EXPECT_TRUE(PathExistsForTest(prefix + "/" + file)) << file;
@@ -44,11 +40,8 @@ TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
             std::string::npos);
   EXPECT_NE(ReadAll(prefix + "/share/mime/packages/zorbicide.xml").find("*.zra"),
             std::string::npos);
-  if (as_root) {
-    ASSERT_EQ(RunCommand("mount -o remount,ro '" + prefix + "'"), 0);
-  } else {
-    ASSERT_EQ(RunCommand("chmod -R a-w '" + prefix + "'"), 0);
-  }
+  // The installed folder stays writable, as /usr/bin is for the superuser:
+  // where the program lies decides, not whether its folder can be written.
 
   // A new user whose own ide.ini names the stand-in compiler.
   const std::string home = root.path() + "home";
@@ -66,11 +59,9 @@ TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
   EXPECT_EQ(out, "0\n");
   EXPECT_TRUE(PathExistsForTest(home + "/.local/share/zorbicide/default.tmp"));
   EXPECT_EQ(ReadAll(home + "/.config/zorbicide/ide.ini"), BuildDir() + "zr.exe");
-  EXPECT_FALSE(PathExistsForTest(prefix + "/bin/ide.ini"));
-  if (as_root)
-    RunCommand("umount '" + prefix + "'");
-  else
-    RunCommand("chmod -R u+w '" + prefix + "'");
+  std::string listing;
+  ASSERT_EQ(RunCommand("ls -A '" + prefix + "/bin'", &listing), 0);
+  EXPECT_EQ(listing, "zorbic-format\nzorbic-memblock\nzorbicide\n");
 }
 
 TEST(InstallTest, ThePackageHoldsTheProgramsAndDependsOnTheirLibraries) {

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
+
 #include "tests/test_images.h"
 #include "tests/test_util.h"
 
@@ -93,6 +99,41 @@ TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
   EXPECT_EQ(RunCommand(Tool() + " --help", &out), 0);
   EXPECT_NE(out.find("usage: zorbic-memblock"), std::string::npos);
   EXPECT_EQ(RunCommand(Tool() + " one" + kNoErrors), 2);
+}
+
+TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
+  TempDir dir;
+  WriteAll(dir.File("in.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
+  const std::string in = Quote(dir.File("in.bmp"));
+  const std::string expected("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16);
+  std::string out;
+#ifdef _WIN32
+  // Standard output is the pipe to this test; NUL is the null device.
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/stdout", &out), 0);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " NUL"), 0);
+#else
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/stdout | cat", &out), 0);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/null"), 0);
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(RunCommand("cat '" + dir.File("pipe") + "' > '" + dir.File("got") + "' & " + Tool() +
+                       " " + in + " '" + dir.File("pipe") + "'; wait"),
+            0);
+  EXPECT_EQ(ReadAll(dir.File("got")), expected);
+#endif
+
+  // Read-only for everyone: on Windows the read-only attribute.
+  WriteAll(dir.File("kept.mem"), "old");
+  std::filesystem::permissions(dir.File("kept.mem"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " " + Quote(dir.File("kept.mem")) + " 2>&1", &out), 1);
+  EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
+  EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
 }
 
 }  // namespace

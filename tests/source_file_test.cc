@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "workspace/command_id.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -199,6 +200,75 @@ TEST_F(SourceFileTest, AFailedSaveIsReportedAndNeverLosesTheText) {
   EXPECT_TRUE(window().isVisible());
   EXPECT_EQ(editor().Text(), "precious");
   EXPECT_EQ(state().current_source_path, folder + "game.zra");
+}
+
+// A scratch file that cannot be written would leave no way out of the
+// editor: its question is asked instead, and Yes asks for a name.
+TEST_F(SourceFileTest, AScratchFileThatCannotBeSavedAsksTheQuestionInstead) {
+  const std::string scratch = File("default.tmp");
+  WriteAll(scratch, "PRINT 0\r\n");
+  ASSERT_EQ(chmod(scratch.c_str(), 0444), 0);
+  state().current_source_path = scratch;
+  SetText("print 1");
+
+  // Cancel: the editor stays, text and name unchanged.
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  Command(command::kQuit);
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  EXPECT_EQ(platform_.messages[0].title, "ERROR");
+  EXPECT_NE(platform_.messages[0].text.find("Permission denied"), std::string::npos);
+  EXPECT_EQ(platform_.messages[1].text, "Do you want To save default.tmp");
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_EQ(editor().Text(), "print 1");
+
+  // Yes on New: saved under the chosen name, which the editor keeps; New goes on.
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  platform_.file_answers.push_back(File("rescued"));
+  Command(command::kNew);
+  EXPECT_EQ(ReadAll(File("rescued.zra")), "print 1");
+  EXPECT_EQ(editor().Text(), "");
+
+  // No on the close box: the editor ends, the scratch file as it was.
+  state().current_source_path = scratch;
+  SetText("print 2");
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  window().close();
+  Pump();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(ReadAll(scratch), "PRINT 0\r\n");
+}
+
+TEST_F(SourceFileTest, SavingOntoAPipeOrADeviceIsRefusedAndLeavesIt) {
+  const std::string fifo = File("pipe.zra");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  state().current_source_path = File("game.zra");
+  SetText("print 1");
+  platform_.file_answers.push_back(fifo);
+  Command(command::kSaveAs);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Cannot save " + fifo + "\n" + kNotRegularFile);
+  EXPECT_EQ(state().current_source_path, File("game.zra"));
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SourceFileTest, AFailedWriteInPlaceSaysTheFileMayBeIncomplete) {
+  const std::string path = File("game.zra");
+  WriteAll(path, "old\r\n");
+  ASSERT_EQ(link(path.c_str(), File("same.zra").c_str()), 0);
+  state().current_source_path = path;
+  SetText(std::string(20000, 'a'));
+  WriteFaultsForTesting().fail_after_bytes = 1000;
+  Save();
+  WriteFaultsForTesting() = WriteFaults();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text,
+            "Cannot save " + path + "\nInput/output error" + kMayBeIncomplete);
+  EXPECT_EQ(Status(0), "Not saved !");
+  // The text is still all there to be saved again.
+  Save();
+  EXPECT_EQ(ReadAll(File("same.zra")), std::string(20000, 'a'));
 }
 
 TEST_F(SourceFileTest, AFullDiskLeavesTheOldFileWhole) {

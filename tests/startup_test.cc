@@ -1,9 +1,11 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
-#include "workspace/command_id.h"
+#include <sys/stat.h>
+
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -51,14 +53,79 @@ TEST_F(StartupTest, AMissingStartFileOpensEmptyUnderItsName) {
 TEST_F(StartupTest, ARelativeStartNameMeansTheFolderTheEditorWasStartedFrom) {
   TempDir here;
   WriteAll(here.File("level.zra"), "wait key\r\n");
-  StartOptions options;
-  options.executable_path = program_.File("zorbicide");
-  options.words = {options.executable_path, "level.zra"};
+  StartOptions options = Options({"level.zra"});
   options.launch_directory = here.path();
   session_ = StartEditor(options, &platform_);
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(state().current_source_path, here.File("level.zra"));
   EXPECT_EQ(editor().Text(), "wait key\r");
+}
+
+// A start file that could not be loaded stays the user's: the empty text
+// is tied to no file, saving asks for a name, quitting untouched asks nothing.
+TEST_F(StartupTest, AStartFileThatCannotBeLoadedIsNeverWrittenByTheEditor) {
+  const std::string too_large(EditorControl::kCapacity, 'x');
+  struct Case {
+    const char* name;
+    std::string path;  // "" for the scratch file
+    bool folder;
+  };
+  const Case kCases[] = {
+      {"a folder", program_.File("folder.zra"), true},
+      {"a file over the capacity", program_.File("large.zra"), false},
+      {"a device", "/dev/zero", false},
+      {"the scratch file over the capacity", "", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    session_.reset();
+    platform_ = test::ScriptedPlatform();
+    const std::string path = c.path.empty() ? program_.File("default.tmp") : c.path;
+    if (c.folder) {
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    } else if (path != "/dev/zero") {
+      WriteAll(path, too_large);
+    }
+    Start(c.path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
+    ASSERT_EQ(platform_.messages.size(), 1u);
+    EXPECT_EQ(platform_.messages[0].title, "ERROR");
+    EXPECT_EQ(editor().Text(), "");
+    EXPECT_EQ(state().current_source_path, "");
+
+    // Save and every compiler command ask for a name; cancelled, nothing is
+    // written and the compiler is not started.
+    QTest::keyClick(&editor(), Qt::Key_S, Qt::ControlModifier);
+    Command(command::kCheckSyntax);
+    Pump();
+    ASSERT_EQ(platform_.file_asks.size(), 2u);
+    EXPECT_TRUE(platform_.file_asks[0].save);
+    EXPECT_TRUE(platform_.processes.empty());
+    // Quitting with nothing typed asks nothing.
+    QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+    Pump();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(platform_.messages.size(), 1u);
+    if (!c.folder && path != "/dev/zero") {
+      EXPECT_EQ(ReadAll(path), too_large);
+    }
+  }
+}
+
+TEST_F(StartupTest, TextTypedAfterAFailedStartIsSavedOnlyUnderANewName) {
+  ASSERT_EQ(mkdir(program_.File("folder.zra").c_str(), 0755), 0);
+  Start({program_.File("folder.zra")});
+  QTest::keyClicks(&editor(), "print 1");
+  Pump();
+  // Quit asks about the untitled text; Yes asks for the name.
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  platform_.file_answers.push_back(program_.File("kept"));
+  QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+  Pump();
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  EXPECT_EQ(platform_.messages[1].text, "Do you want To save untitled");
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(ReadAll(program_.File("kept.zra")), "print 1");
+  EXPECT_TRUE(IsDirectory(program_.File("folder.zra")));
 }
 
 TEST_F(StartupTest, ShortcutsWorkFromTheFirstEvent) {
@@ -70,6 +137,22 @@ TEST_F(StartupTest, ShortcutsWorkFromTheFirstEvent) {
   EXPECT_EQ(ReadAll(program_.File("default.tmp")), "abc");
 }
 
+TEST_F(StartupTest, AnInstalledCopyWritesNothingBesideItself) {
+  // The program folder is writable (as /usr/bin is for the superuser) but
+  // is no build tree: settings and scratch file go to the user's folders.
+  unlink(program_.File("CMakeCache.txt").c_str());
+  Start();
+  EXPECT_EQ(state().settings_directory, ConfigFolder());
+  EXPECT_EQ(state().scratch_directory, DataFolder());
+  EXPECT_EQ(state().current_source_path, DataFolder() + "default.tmp");
+  EXPECT_EQ(WorkingDirectory(), DataFolder());
+  QTest::keyClicks(&editor(), "abc");
+  QTest::keyClick(&editor(), Qt::Key_Q, Qt::ControlModifier);
+  Pump();
+  EXPECT_EQ(ReadAll(DataFolder() + "default.tmp"), "abc");
+  EXPECT_FALSE(test::PathExistsForTest(program_.File("default.tmp")));
+}
+
 TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   unlink(program_.File("zr.exe").c_str());
   bool window_was_open = false;
@@ -78,12 +161,8 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
       if (top->windowTitle() == "ZORBIC V1.13 WINDOWS EDITOR" && top->isVisible())
         window_was_open = true;
   };
-  StartOptions options;
-  options.executable_path = program_.File("zorbicide");
-  options.words = {options.executable_path};
-  options.launch_directory = program_.path();
   testing::internal::CaptureStderr();
-  session_ = StartEditor(options, &platform_);
+  session_ = StartEditor(Options(), &platform_);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(session_, nullptr);
   EXPECT_TRUE(window_was_open);
@@ -93,23 +172,52 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   EXPECT_NE(err.find("ide.ini"), std::string::npos);
 }
 
-// The real program, copied into a folder of its own, starts and runs until
-// the system asks it to end; then it keeps the scratch file, as the close
-// box would, and exits with status 0.
-TEST(StartupProgramTest, TheEditorBinaryRunsUntilAskedToEnd) {
-  TempDir program;
-  const std::string copy = program.File("zorbicide");
-  ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zorbicide' '" + copy + "'"), 0);
-  // ide.ini names a compiler that exists: the requester is never needed.
-  WriteAll(program.File("ide.ini"), test::BuildDir() + "zr.exe");
-  std::string out;
-  const int status = test::RunCommand(
-      "cd / && QT_QPA_PLATFORM=offscreen '" + copy +
-          "' >/dev/null 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?",
-      &out);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(out, "0\n");
-  EXPECT_TRUE(test::PathExistsForTest(program.File("default.tmp")));
+// The real program, copied into a build tree of its own with the user's
+// folders in a temporary home, runs until the system asks it to end.
+class StartupProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zorbicide' '" + Copy() + "'"), 0);
+    WriteAll(program_.File("CMakeCache.txt"), "");
+    // ide.ini names a compiler that exists: the requester is never needed.
+    WriteAll(program_.File("ide.ini"), test::BuildDir() + "zr.exe");
+  }
+  std::string Copy() const { return program_.File("zorbicide"); }
+  std::string Data() const { return home_.File("data/zorbicide/"); }
+  // Runs the copy for a moment, asks it to end; its exit status and stderr.
+  int RunUntilTerminated(std::string* err) {
+    std::string out;
+    const std::string err_file = home_.File("stderr");
+    const int status =
+        test::RunCommand("cd / && HOME='" + home_.path() + "' XDG_CONFIG_HOME='" +
+                             home_.File("config") + "' XDG_DATA_HOME='" + home_.File("data") +
+                             "' QT_QPA_PLATFORM=offscreen '" + Copy() + "' >/dev/null 2>'" +
+                             err_file + "' & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?",
+                         &out);
+    *err = ReadAll(err_file);
+    return status == 0 && out == "0\n" ? 0 : 1;
+  }
+  TempDir program_;
+  TempDir home_;
+};
+
+TEST_F(StartupProgramTest, TheEditorKeepsTheScratchFileWhenAskedToEnd) {
+  std::string err;
+  EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
+  EXPECT_TRUE(test::PathExistsForTest(program_.File("default.tmp")));
+  EXPECT_FALSE(test::PathExistsForTest(Data()));
+}
+
+TEST_F(StartupProgramTest, AScratchFileThatCannotBeWrittenLeavesARecoveryCopy) {
+  WriteAll(program_.File("default.tmp"), "PRINT 1\r\n");
+  ASSERT_EQ(chmod(program_.File("default.tmp").c_str(), 0444), 0);
+  std::string err;
+  EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
+  EXPECT_EQ(ReadAll(program_.File("default.tmp")), "PRINT 1\r\n");
+  const std::string note = ReadAll(Data() + "recovered.txt");
+  ASSERT_NE(note.find(Data() + "recovered-"), std::string::npos) << note;
+  EXPECT_EQ(ReadAll(note), "PRINT 1\r\n");
+  EXPECT_NE(err.find(note), std::string::npos) << err;
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ PrivateHome::PrivateHome() {
     fs::create_directories(folder);
     SetVariable(entry.variable, folder);
   }
+  // Tests that act as another user (in a child process) reach their files
+  // through this folder, as they would through the system's /tmp.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root_ + kDirSeparator + "tmp", fs::perms::all | fs::perms::sticky_bit);
 }
 
 PrivateHome::~PrivateHome() { RemoveTree(root_); }
@@ -177,7 +182,7 @@ std::string QuotedArgument(const std::string& argument) {
 }  // namespace
 
 bool StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) {
+                  const std::string& working_directory, int* exit_code) {
   std::string line = QuotedArgument(program);
   for (const std::string& a : arguments) line += " " + QuotedArgument(a);
   std::wstring wide_line = WideFromAnsi(line);
@@ -190,13 +195,16 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
     return false;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  if (exit_code != nullptr) *exit_code = static_cast<int>(status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return true;
 }
 #else
 bool StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) {
+                  const std::string& working_directory, int* exit_code) {
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
@@ -211,6 +219,7 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
+  if (exit_code != nullptr) *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 #endif

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace zorbic::test {
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -39,6 +41,13 @@ class PrivateHome {
   std::string root_;
 };
 
+// Sets the writing routine's test faults for one test and clears them after it.
+class ScopedFaults {
+ public:
+  explicit ScopedFaults(const WriteFaults& faults) { WriteFaultsForTesting() = faults; }
+  ~ScopedFaults() { WriteFaultsForTesting() = WriteFaults(); }
+};
+
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 // Runs a command line through the system's shell (/bin/sh, or cmd.exe on
@@ -54,9 +63,10 @@ std::string InFolder(const std::string& folder);
 // The file name of one of the build's programs, in the build folder.
 std::string Program(const std::string& name);
 // Starts `program` without a shell in `working_directory` (unless empty)
-// and waits for it; false when it could not be started.
+// and waits for it; false when it could not be started. `exit_code` gets
+// its exit status when given.
 bool StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory);
+                  const std::string& working_directory, int* exit_code = nullptr);
 // A path written with '/' in the platform's own separator, so that one
 // table of cases serves every platform.
 std::string Native(std::string path);

@@ -95,7 +95,7 @@ bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std
 }
 
 bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
-                       std::string* error) {
+                       std::string* error, NonRegularTarget non_regular) {
   if (!memblock.complete()) {
     *error = path + ": no complete image to write";
     return false;
@@ -107,7 +107,7 @@ bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
     return true;
   };
   std::string reason;
-  if (!WriteFileAtomicInPieces(path, next_piece, &reason)) {
+  if (!WriteFileInPieces(path, next_piece, &reason, non_regular)) {
     *error = path + ": " + reason;
     return false;
   }

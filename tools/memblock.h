@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "tools/image.h"
 
 namespace zorbic {
@@ -51,11 +52,13 @@ class MemblockBuilder : public PixelStore {
 std::string MemblockBytes(const Image& image);
 
 // Reads the image file at `path` and converts it into `memblock`; writes a
-// built memblock to `path` through a temporary file. Both return false with
-// a reason that names the file.
+// built memblock to `path` through the writing routine (`non_regular` says
+// what a device or a pipe gets). Both return false with a reason that names
+// the file.
 bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error);
 bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
-                       std::string* error);
+                       std::string* error,
+                       NonRegularTarget non_regular = NonRegularTarget::kRefuse);
 
 }  // namespace zorbic
 

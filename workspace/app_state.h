@@ -15,11 +15,16 @@ namespace zorbic {
 struct AppState {
   std::string program_directory;  // ends in the separator
   // Where ide.ini and the scratch file live, and the working directory: the
-  // program's folder, or the user's own folders when that one is read-only.
+  // program's folder in a build tree, the user's own folders when installed.
   std::string settings_directory;
   std::string scratch_directory;
-  std::string current_source_path;  // the file the next save writes; may be relative
-  std::string source_directory;     // directory part of the path at the last load or save
+  // The user's data folder (ends in the separator): where the text goes
+  // when the program must end and cannot save it where it belongs.
+  std::string data_directory;
+  // The file the next save writes; may be relative; "" when the text is
+  // tied to no file (its start file could not be loaded).
+  std::string current_source_path;
+  std::string source_directory;  // directory part of the path at the last load or save
   std::string compiler_path;
   int command_id = 0;                      // the current pass's command; 0 marks a failure
   int previous_caret_line = 0;             // from 1; 0 before the first pass
