@@ -294,6 +294,21 @@ TEST(FileIoTest, HardLinksStayJoined) {
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.zra", "b.zra"}));
 }
 
+TEST(FileIoTest, TheLongestNameIsWrittenWithEitherKindOfTemporaryFile) {
+  const std::string name = std::string(251, 'n') + ".zra";
+  ASSERT_EQ(name.size(), 255u);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    ScopedFaults faults({-1, named});
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(WriteFileBytes(dir.File(name), "first", &error)) << error;
+    ASSERT_TRUE(WriteFileBytes(dir.File(name), "second", &error)) << error;
+    EXPECT_EQ(ReadAll(dir.File(name)), "second");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+  }
+}
+
 TEST(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileOrSaysItMayBeIncomplete) {
   const std::string old_bytes(10000, 'o');
   const std::string new_bytes(100000, 'n');

@@ -191,20 +191,6 @@ TEST(FileWriteTest, AReadOnlyFolderTakesNoNewFileButItsFilesAreWrittenInPlace) {
   }
 }
 
-TEST(FileWriteTest, TheLongestNameIsWrittenWithEitherKindOfTemporaryFile) {
-  const std::string name = std::string(251, 'n') + ".zra";
-  ASSERT_EQ(name.size(), 255u);
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
-    ScopedFaults faults({-1, named});
-    TempDir dir;
-    ASSERT_EQ(Write(dir.File(name), "first"), "ok");
-    ASSERT_EQ(Write(dir.File(name), "second"), "ok");
-    EXPECT_EQ(ReadAll(dir.File(name)), "second");
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
-  }
-}
-
 TEST(FileWriteTest, ATerminationSignalMidWriteLeavesNoTemporaryFile) {
   struct Case {
     const char* name;
