@@ -12,7 +12,8 @@ deps:
 	@sh scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
+	  -DZORBIC_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -59,7 +60,7 @@ FUZZ_READERS = image bmp jpeg png tga
 fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZORBIC_FUZZ=ON >/dev/null
+	  -DZORBIC_FUZZ=ON -DZORBIC_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@echo "fuzzing $(FUZZ_READERS) for $(FUZZ_SECONDS) s each"
 	@for r in $(FUZZ_READERS); do \

@@ -23,6 +23,9 @@ struct ToolbarButton {
   int built_in_image;    // 1-9, or 0 for a standard image
   const char* standard;  // "new", "open", ... for a standard image
   const char* tooltip;   // null: none
+  // What the overflow menu and assistive tools call the button; never
+  // shown on the bar itself.
+  const char* name;
 };
 
 struct Shortcut {

@@ -64,6 +64,7 @@ void EventPass::RunPassWork() {
   state_.previous_caret_line = line;
   window_.SetStatus(1, std::to_string(line) + ":" + std::to_string(column));
   window_.FitEditor();
+  window_.ShowPendingPopup();
   in_pass_ = false;
 }
 

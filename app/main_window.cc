@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -55,6 +57,30 @@ StandardImage StandardImageNamed(const std::string& name) {
   return kNames.at(name);
 }
 
+// A lone Alt press puts the menu bar into keyboard mode, as desktop users
+// expect, whatever the style says.
+class AltNavigationStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+  // The title the keys stand on is drawn highlighted, as an open one is.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) != 0 &&
+        widget != nullptr && widget->hasFocus()) {
+      QStyleOptionMenuItem focused = *item;
+      focused.state |= State_Sunken;
+      QProxyStyle::drawControl(element, &focused, painter, widget);
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
 // Eats tooltips on the toolbar buttons that have none of their own (Qt
 // would show the action's text instead).
 class NoTooltip : public QObject {
@@ -84,9 +110,7 @@ MainWindow::MainWindow() {
     status_[i]->setIndent(2);
     status_[i]->setObjectName(i == 0 ? "status0" : "status1");
   }
-  QFont small = status_bar_->font();
-  small.setPixelSize(11);
-  status_bar_->setFont(small);
+  // The fields speak the desktop's font, whatever its size.
   status_[0]->setGeometry(0, 0, kStatusField0Width, 20);
   status_[1]->setGeometry(kStatusField0Width, 0, kStatusField1Width, 20);
   SetStatus(0, kReady);
@@ -117,6 +141,20 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::BuildMenus() {
+  auto* style = new AltNavigationStyle;
+  style->setParent(menuBar());
+  menuBar()->setStyle(style);
+  // F10 opens the first menu, as on other desktops.
+  auto* f10 = new QAction(this);
+  f10->setShortcut(QKeySequence(Qt::Key_F10));
+  f10->setShortcutContext(Qt::WindowShortcut);
+  connect(f10, &QAction::triggered, this, [this] {
+    const QList<QAction*> titles = menuBar()->actions();
+    if (!titles.isEmpty()) menuBar()->setActiveAction(titles.first());
+  });
+  addAction(f10);
+  editor_->ReleaseKey(Qt::Key_F10);
+
   QMenu* current = nullptr;
   const char* current_title = nullptr;
   for (const MenuItem& item : MenuItems()) {
@@ -157,15 +195,18 @@ void MainWindow::BuildToolbar() {
     const QIcon icon = button.built_in_image != 0
                            ? QIcon(QPixmap::fromImage(BuiltInToolbarImage(button.built_in_image)))
                            : StandardIcon(StandardImageNamed(button.standard));
-    QAction* action = toolbar_->addAction(icon, QString());
+    // The bar shows icons only; the name serves the overflow menu of a
+    // narrow window and assistive tools.
+    const QString name = QString::fromLatin1(button.name);
+    QAction* action = toolbar_->addAction(icon, name);
     const int id = button.id;
     action->setData(id);
+    QWidget* widget = toolbar_->widgetForAction(action);
+    if (widget != nullptr) widget->setAccessibleName(name);
     if (button.tooltip != nullptr) {
       action->setToolTip(QString::fromLatin1(button.tooltip));
-    } else {
-      action->setText(QString::number(id));
-      if (QWidget* widget = toolbar_->widgetForAction(action))
-        widget->installEventFilter(no_tooltip);
+    } else if (widget != nullptr) {
+      widget->installEventFilter(no_tooltip);
     }
     connect(action, &QAction::triggered, this, [this, id] { emit CommandRequested(id); });
   }
@@ -192,13 +233,29 @@ void MainWindow::LayoutClientArea() {
   toolbar_->setGeometry(0, 0, width, kEditorTop);
   const QRect editor_rect = FitToWindow(width, height, menu_height);
   if (editor_->geometry() != editor_rect) editor_->setGeometry(editor_rect);
-  const int status_top = editor_rect.bottom() + 1;
+  // The status bar takes the room below the text control, and as much
+  // more as its font needs: a tall menu bar leaves less below the control
+  // than one line of text, and the bar then lies over the control's foot,
+  // as a desktop status bar does, while the control keeps its place.
+  const int needed = std::max(status_[0]->sizeHint().height(), status_[1]->sizeHint().height());
+  const int status_top = std::min(editor_rect.bottom() + 1, height - needed);
   status_bar_->setGeometry(0, status_top, width, std::max(0, height - status_top));
+  status_bar_->raise();
   for (QLabel* label : status_) {
     QRect r = label->geometry();
     r.setHeight(status_bar_->height());
     label->setGeometry(r);
   }
+  FitCaretField();
+}
+
+void MainWindow::FitCaretField() {
+  // Field 1 is 50 pixels wide, or as wide as its text needs in a larger font.
+  QLabel* field = status_[1];
+  const int needed = field->fontMetrics().horizontalAdvance(field->text()) +
+                     2 * (field->indent() + field->frameWidth()) + 2;
+  const int width = std::max(kStatusField1Width, needed);
+  if (field->width() != width) field->resize(width, field->height());
 }
 
 void MainWindow::FitEditor() {
@@ -209,13 +266,15 @@ void MainWindow::FitEditor() {
 
 void MainWindow::SetStatus(int field, const std::string& text) {
   if (field < 0 || field > 1) return;
-  const QString shown = DecodeWindows1252(text);
-  if (status_[field]->text() != shown) status_[field]->setText(shown);
+  const QString shown = QString::fromUtf8(text);
+  if (status_[field]->text() == shown) return;
+  status_[field]->setText(shown);
+  if (field == 1) FitCaretField();
 }
 
 std::string MainWindow::Status(int field) const {
   if (field < 0 || field > 1) return std::string();
-  return EncodeWindows1252(status_[field]->text());
+  return status_[field]->text().toStdString();
 }
 
 void MainWindow::ShowPopupMenu(const QPoint& global_pos) {
@@ -237,16 +296,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The text control's own context menu never appears; ours opens on the
-  // release (on X11 the stock menu would open on the press).
-  if (event->type() == QEvent::ContextMenu) return true;
-  if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QWindow*>(watched) != nullptr) {
+  // The main window's own widgets show no context menu of their own (ours
+  // opens on the release; on X11 the stock menu would open on the press).
+  // Every other window, requesters and tool windows alike, keeps its own.
+  if (event->type() == QEvent::ContextMenu) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == this;
+  }
+  // A release is seen once, by the window it happened in: only one over
+  // the main window itself counts, not one over a requester, a message box
+  // or an open menu (those are windows of their own).
+  if (event->type() == QEvent::MouseButtonRelease && watched == windowHandle() &&
+      windowHandle() != nullptr) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton && (!popup_allowed || popup_allowed())) {
-      ShowPopupMenu(mouse->globalPosition().toPoint());
+    if (mouse->button() == Qt::RightButton && popup_allowed && popup_allowed() &&
+        QApplication::activePopupWidget() == nullptr &&
+        QApplication::activeModalWidget() == nullptr) {
+      pending_popup_ = mouse->globalPosition().toPoint();
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowPendingPopup() {
+  if (!pending_popup_) return;
+  const QPoint where = *pending_popup_;
+  pending_popup_.reset();
+  ShowPopupMenu(where);
 }
 
 }  // namespace zorbic

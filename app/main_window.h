@@ -5,8 +5,10 @@
 #define ZORBIC_APP_MAIN_WINDOW_H_
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "workspace/workspace.h"
@@ -56,10 +58,14 @@ class MainWindow : public QMainWindow, public StatusFields {
   void CloseConfirmed();
   // Shows the popup menu one pixel above and left of `global_pos`.
   void ShowPopupMenu(const QPoint& global_pos);
+  // Shows the popup menu where the last right-button release over this
+  // window asked for it, if one did since; a pass of the main loop calls it.
+  void ShowPendingPopup();
 
   // Decides whether a close request (close box, Alt+F4) closes the window.
   std::function<bool()> on_close_request;
-  // Whether a right-button release may show the popup menu now.
+  // Whether a right-button release may show the popup menu now; without
+  // it (before the main loop runs) none does.
   std::function<bool()> popup_allowed;
 
  signals:
@@ -73,6 +79,7 @@ class MainWindow : public QMainWindow, public StatusFields {
   void BuildMenus();
   void BuildToolbar();
   void LayoutClientArea();
+  void FitCaretField();
 
   QWidget* client_ = nullptr;
   EditorControl* editor_ = nullptr;
@@ -81,6 +88,7 @@ class MainWindow : public QMainWindow, public StatusFields {
   QLabel* status_[2] = {nullptr, nullptr};
   QMenu* popup_ = nullptr;
   bool closing_ = false;
+  std::optional<QPoint> pending_popup_;
 
   friend class ClientArea;
 };

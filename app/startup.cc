@@ -7,7 +7,10 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "app/config.h"
 #include "editor/editor_control.h"
@@ -61,6 +64,39 @@ class TerminationWatch {
   int pipe_[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> on_signal_;
+};
+
+// Collects what the toolkit says while it connects to the display. When
+// that fails, the toolkit gives up with a fatal message and would abort;
+// the user gets one line instead, and the exit status 1.
+class DisplayWatch {
+ public:
+  DisplayWatch() { previous_ = qInstallMessageHandler(&DisplayWatch::Handle); }
+  // The display is open: what was held back goes out as usual.
+  ~DisplayWatch() {
+    qInstallMessageHandler(previous_);
+    for (const Held& held : held_) previous_(held.type, QMessageLogContext(), held.text);
+    held_.clear();
+  }
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QString text;
+  };
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+      held_.push_back({type, text});
+      return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "zorbicide: no display could be opened (DISPLAY=\"%s\")\n",
+                 display != nullptr ? display : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<Held> held_;
 };
 
 }  // namespace
@@ -124,7 +160,14 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
 }
 
 int RunEditor(int argc, char** argv) {
-  ZorbicApplication app(argc, argv);
+  // The toolkit sees the program's name alone: every word of the command
+  // line names the start file, none is an option of the toolkit (the
+  // platform can still be chosen through QT_QPA_PLATFORM).
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {argv[0], nullptr};
+  std::optional<DisplayWatch> display_watch(std::in_place);
+  ZorbicApplication app(toolkit_argc, toolkit_argv);
+  display_watch.reset();
   QCoreApplication::setApplicationName(QStringLiteral("zorbicide"));
   StartOptions options;
   options.executable_path = ExecutablePath();

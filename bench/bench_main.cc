@@ -48,7 +48,6 @@ const std::vector<std::string>& SourceLines() {
     std::vector<std::string> words;
     for (int slot = 2; slot < kKeywordWords; ++slot) words.push_back(LowerText(KeywordAt(slot)));
     std::vector<std::string> out;
-    size_t total = 0;
     for (int n = 0; n < kLines; ++n) {
       std::string line(random() % 3 * 2, ' ');
       const size_t target = 38 + random() % 12;
@@ -76,7 +75,6 @@ const std::vector<std::string>& SourceLines() {
             break;
         }
       }
-      total += line.size() + 2;
       out.push_back(line);
     }
     return out;
@@ -205,6 +203,33 @@ void BM_KeyAtEndOfBigText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeyAtEndOfBigText)->Unit(benchmark::kMicrosecond);
+
+// A key typed into a shown view of the big text and the paint that follows
+// it, with plain lines (0) and with every third character one of the bytes
+// 0x80-0x9F that are drawn over as their Windows-1252 characters (1).
+void BM_KeyAndRepaint(benchmark::State& state) {
+  Editor editor;
+  MainWindow& window = editor.session->window();
+  EditorControl& control = window.editor();
+  std::string text = SourceText();
+  if (state.range(0) == 1) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' && i % 3 == 0) text[i] = static_cast<char>(0x80 + i % 32);
+    }
+  }
+  window.show();
+  control.ResetText(text);
+  control.SelectRange(0, 1, 0, 1);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    QTest::keyClick(&control, Qt::Key_A);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    control.Undo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_KeyAndRepaint)->Arg(0)->Arg(1)->ArgNames({"high"})->Unit(benchmark::kMicrosecond);
 
 // Find with the only hit on the last line reads each line once: the time
 // grows with the text, linearly.
@@ -450,6 +475,12 @@ int main(int argc, char** argv) {
     std::printf("a key typed at the end of it: %.2f ms (one frame: 16 ms)\n",
                 t["BM_KeyAtEndOfBigText"] / 1000.0);
     check(t["BM_KeyAtEndOfBigText"] < 16000, "a key takes more than a frame");
+  }
+
+  if (t.count("BM_KeyAndRepaint/high:0") && t.count("BM_KeyAndRepaint/high:1")) {
+    std::printf("a key and its paint: %.2f ms, on lines full of 0x80-0x9F: %.2f ms\n",
+                t["BM_KeyAndRepaint/high:0"] / 1000.0, t["BM_KeyAndRepaint/high:1"] / 1000.0);
+    check(t["BM_KeyAndRepaint/high:1"] < 16000, "a key with its paint takes more than a frame");
   }
 
   // Idle: the shown editor runs its event loop for three seconds.

@@ -7,6 +7,7 @@
 #include "compiler/wine.h"
 #include "editor/editor_control.h"
 #include "editor/source_file.h"
+#include "editor/windows1252.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "workspace/command_id.h"
@@ -16,6 +17,22 @@ namespace {
 
 constexpr const char* kErrorTitle = "ERROR";
 constexpr const char* kNoLogText = "Try to write a code first :)";
+// A log line is shown up to this many characters: a line of megabytes
+// would hold the status bar and the message box for minutes.
+constexpr size_t kShownLogCharacters = 1000;
+
+// The log line as the user reads it: UTF-8 (a native compiler writes its
+// names so) or else the compiler's 8-bit text, cut after
+// kShownLogCharacters characters with an ellipsis.
+std::string ShownLogLine(const std::string& line) {
+  const std::string text = AsUtf8(line);
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kShownLogCharacters) return text.substr(0, i) + "\u2026";
+  }
+  return text;
+}
 
 void ShowStop(Workspace& workspace, const std::string& title, const std::string& text) {
   workspace.platform.MessageBox(title, text, MessageIcon::kStop, MessageButtons::kOk);
@@ -89,7 +106,7 @@ void ReportCompilerLog(Workspace& workspace) {
   std::string bytes, error;
   std::string line;
   if (ReadFileBytes(log_path, &bytes, &error) == ReadStatus::kOk) line = FirstLineOf(bytes);
-  workspace.status.SetStatus(0, line);
+  workspace.status.SetStatus(0, ShownLogLine(line));
   unlink(log_path.c_str());  // a log that cannot be deleted is left alone
   if (line.empty()) line = kNoLogText;
 
@@ -101,7 +118,7 @@ void ReportCompilerLog(Workspace& workspace) {
     editor.SelectRange(n - 1, 1, n - 1, static_cast<int>(text.size()) + 1);
   }
   if (!IsCompilerSuccess(line)) {
-    ShowStop(workspace, "MESSAGE !", line);
+    ShowStop(workspace, "MESSAGE !", ShownLogLine(line));
     workspace.state.command_id = command::kNone;
   }
   editor.Focus();

@@ -10,11 +10,14 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "editor/case_map.h"
+#include "editor/high_byte_glyphs.h"
+#include "editor/windows1252.h"
 #include "editor/zorbic_lexer.h"
 #include "tools/keyword_table.h"
 
@@ -23,25 +26,8 @@ namespace {
 
 const QColor kPaper(184, 220, 240);
 
-// Unicode for the bytes 0x80-0x9F. The five bytes Windows-1252 leaves
-// undefined map to the C1 control of the same value, so they survive a
-// trip through the clipboard.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // The byte for a code point, or -1 when Windows-1252 has none.
-int ByteFor(char32_t code_point) {
-  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
-    return static_cast<int>(code_point);
-  }
-  for (size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == code_point) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
+int ByteFor(char32_t code_point) { return Windows1252Byte(code_point); }
 
 // A character Latin-1 lacks but Windows-1252 has (the euro sign, typographic
 // quotes, ...): QScintilla's 8-bit input would turn it into '?'.
@@ -106,11 +92,7 @@ QString DecodeWindows1252(std::string_view bytes) {
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (const char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0) {
-      text.append(QChar(kHighControls[byte - 0x80]));
-    } else {
-      text.append(QChar(static_cast<char16_t>(byte)));
-    }
+    text.append(QChar(static_cast<char16_t>(Windows1252CodePoint(byte))));
   }
   return text;
 }
@@ -154,6 +136,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // the text followed by a jump upwards shows the target as the top line.
   SendScintilla(SCI_SETYCARETPOLICY, static_cast<unsigned long>(CARET_EVEN), 0L);
   SendScintilla(SCI_HIDESELECTION, 0UL);
+  // Known colours for the selection, so that the characters drawn over the
+  // text match it.
+  setSelectionBackgroundColor(selection_back_);
+  setSelectionForegroundColor(selection_fore_);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   // The main window shows its own popup menu.
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -299,6 +285,16 @@ void EditorControl::SelectRange(int start_line, int start_column, int end_line, 
   SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
 }
 
+EditorControl::Selection EditorControl::GetSelection() const {
+  return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS)};
+}
+
+void EditorControl::RestoreSelection(Selection selection) {
+  const long length = TextLength();
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(std::clamp(selection.anchor, 0L, length)),
+                std::clamp(selection.caret, 0L, length));
+}
+
 void EditorControl::Undo() { SendScintilla(SCI_UNDO); }
 
 void EditorControl::Redo() { SendScintilla(SCI_REDO); }
@@ -383,6 +379,14 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Alt with a character key is a menu's access key or nothing, never
+  // typing; Ctrl+Alt stays typing, as AltGr arrives so on some desktops.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if ((modifiers & Qt::AltModifier) != 0 && (modifiers & Qt::ControlModifier) == 0 &&
+      !event->text().isEmpty() && event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   const QString typed = event->text();
   bool has_extra = false;
   bool all_printable_bytes = !typed.isEmpty();
@@ -403,6 +407,11 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
   const std::string bytes = EncodeWindows1252(typed);
   SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
   event->accept();
+}
+
+void EditorControl::paintEvent(QPaintEvent* event) {
+  QsciScintilla::paintEvent(event);
+  DrawHighByteGlyphs(*this, event->rect(), font(), {selection_back_, selection_fore_});
 }
 
 void EditorControl::changeEvent(QEvent* event) {

@@ -34,6 +34,16 @@ class EditorControl : public QsciScintilla {
   // Selects [start, end) with the caret at the end and scrolls it into view.
   // A start line that names no line puts the caret at the end of the text.
   void SelectRange(int start_line, int start_column, int end_line, int end_column);
+  // The selection as offsets, the anchor where it began and the caret
+  // where it ends; either may come first.
+  struct Selection {
+    long anchor = 0;
+    long caret = 0;
+  };
+  Selection GetSelection() const;
+  // Puts back a selection read before an edit that moved no character,
+  // scrolling the caret into view.
+  void RestoreSelection(Selection selection);
   void Undo();
   void Redo();
   void Cut();
@@ -71,9 +81,13 @@ class EditorControl : public QsciScintilla {
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Draws the bytes 0x80-0x9F as their Windows-1252 characters.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   class ZorbicLexer* lexer_ = nullptr;
+  QColor selection_back_ = palette().color(QPalette::Highlight);
+  QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
 };
 

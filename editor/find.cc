@@ -6,6 +6,7 @@
 
 #include "editor/editor_control.h"
 #include "editor/text_search.h"
+#include "editor/windows1252.h"
 #include "workspace/tool_window.h"
 
 namespace zorbic {
@@ -18,7 +19,7 @@ void FindText(Workspace& workspace, const std::optional<std::string>& text, bool
                       editor.CaretLine() - 1, editor.CaretColumn(), *text, ignore_case);
   }
   if (!hit) {
-    workspace.platform.MessageBox("TextEnd", text.value_or("") + " not found",
+    workspace.platform.MessageBox("TextEnd", Windows1252ToUtf8(text.value_or("")) + " not found",
                                   MessageIcon::kQuestion, MessageButtons::kOk);
     return;
   }

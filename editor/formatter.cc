@@ -18,24 +18,25 @@ void RewriteLine(EditorControl& editor, int line_index) {
 
 }  // namespace
 
+// Formatting changes no character's place, so the selection is put back as
+// it was, anchor and caret: a selection that grows upwards across lines, or
+// the faulty line the compiler selected, survives the line left behind.
 void FormatLine(EditorControl& editor, int line_index) {
-  const int column = editor.CaretColumn();
-  const int line = editor.CaretLine();
+  const EditorControl::Selection selection = editor.GetSelection();
   RewriteLine(editor, line_index);
-  editor.SelectRange(line - 1, column, line - 1, column);
+  editor.RestoreSelection(selection);
 }
 
 void FormatAll(Workspace& workspace) {
   EditorControl& editor = workspace.editor;
-  // No character moves, so restoring the caret once at the end leaves it
-  // where restoring it after every line would, without scrolling each time.
-  const int column = editor.CaretColumn();
-  const int line = editor.CaretLine();
+  // No character moves, so restoring the selection once at the end leaves
+  // it where restoring it after every line would, without scrolling each time.
+  const EditorControl::Selection selection = editor.GetSelection();
   for (int i = 0; i <= editor.LineCount() - 1; ++i) {
     RewriteLine(editor, i);
     workspace.status.SetStatus(0, "Formating " + std::to_string(i) + ".............");
   }
-  editor.SelectRange(line - 1, column, line - 1, column);
+  editor.RestoreSelection(selection);
   workspace.status.SetStatus(0, kReady);
 }
 

@@ -9,8 +9,8 @@ namespace zorbic {
 
 class EditorControl;
 
-// Rewrites line `line_index` (from 0) and leaves an empty selection where
-// the selection ended. An index that names no line changes no text.
+// Rewrites line `line_index` (from 0) and leaves the selection as it was.
+// An index that names no line changes no text.
 void FormatLine(EditorControl& editor, int line_index);
 // The Format all command.
 void FormatAll(Workspace& workspace);

@@ -1,9 +1,11 @@
 #include "editor/goto.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
@@ -38,6 +40,9 @@ void RunListWindow(Workspace& workspace, bool functions) {
   list->setSortingEnabled(false);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Entries show whole: nothing is cut with an ellipsis, and the bar
+  // scrolls as far as the widest one (sized below).
+  list->setTextElideMode(Qt::ElideNone);
   list->setUniformItemSizes(true);
 
   // The table grows with the list, so any number of entries fits.
@@ -50,6 +55,28 @@ void RunListWindow(Workspace& workspace, bool functions) {
       state.goto_line_table.push_back(line);
       entries.push_back(std::move(text));
     }
+  }
+
+  // With uniform sizes the list takes every entry's size from the first:
+  // give the first the widest entry's width, which costs one measure per
+  // entry instead of a layout of each.
+  if (list->count() > 0) {
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    int widest_width = -1;
+    for (int row = 0; row < list->count(); ++row) {
+      const int width = metrics.horizontalAdvance(list->item(row)->text());
+      if (width > widest_width) {
+        widest = row;
+        widest_width = width;
+      }
+    }
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QModelIndex index = list->model()->index(widest, 0);
+    list->item(0)->setSizeHint(list->itemDelegate()->sizeHint(option, index));
   }
 
   auto jump = [&] {

@@ -70,7 +70,12 @@ std::string TakeRecoveryNote(const std::string& data_directory) {
   // The home folder as "~", so that the copy's own name stays in sight.
   const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + kDirSeparator;
   if (home.size() > 1 && copy.compare(0, home.size(), home) == 0) {
-    copy = "~" + std::string(1, kDirSeparator) + copy.substr(home.size());
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about the
+    // same as one expression of operator+.
+    std::string shortened = "~";
+    shortened += kDirSeparator;
+    shortened.append(copy, home.size());
+    copy = std::move(shortened);
   }
   return kNoteText + copy;
 }

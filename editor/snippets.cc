@@ -5,6 +5,17 @@
 namespace zorbic {
 namespace {
 
+// Built by appending: GCC 12 at -O2 and above reports a false -Wrestrict on
+// `"\"" + std::string&&` (its bug 105651).
+std::string Quoted(const std::string& text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 std::string Components(Rgb colour) {
   return std::to_string(colour & 0xFF) + "," + std::to_string((colour >> 8) & 0xFF) + "," +
          std::to_string((colour >> 16) & 0xFF);
@@ -27,9 +38,9 @@ std::string FontSnippet(const FontChoice& font) {
          Components(font.colour) + "),0";
 }
 
-std::string FileNameSnippet(const std::string& path) { return "\"" + FileNamePart(path) + "\""; }
+std::string FileNameSnippet(const std::string& path) { return Quoted(FileNamePart(path)); }
 
-std::string AbsolutePathSnippet(const std::string& path) { return "\"" + path + "\""; }
+std::string AbsolutePathSnippet(const std::string& path) { return Quoted(path); }
 
 std::string IncludeSnippet(const std::string& path) { return "#include " + FileNamePart(path); }
 

@@ -1,7 +1,9 @@
 // The desktop services the editor asks for: message boxes, requesters, the
 // clipboard, processes and the shell. Handlers receive a Platform so that
 // tests can answer every request from a script and record what was asked.
-// Strings are 8-bit byte strings throughout.
+// Strings are byte strings: titles and messages UTF-8 (file names are
+// UTF-8 already; 8-bit text of a source or of the compiler is converted
+// where it enters one), the clipboard the 8-bit text of the sources.
 #ifndef ZORBIC_PLATFORM_PLATFORM_H_
 #define ZORBIC_PLATFORM_PLATFORM_H_
 
@@ -72,7 +74,8 @@ class Platform {
   virtual bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& working_directory) = 0;
   // Hands a URL (file: or mailto:) to the desktop; nothing is waited for.
-  virtual void OpenUrl(const std::string& url) = 0;
+  // False when the desktop has no program to hand it to.
+  virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 }  // namespace zorbic

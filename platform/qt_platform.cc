@@ -39,8 +39,8 @@
 namespace zorbic {
 namespace {
 
-// Texts shown to the user are 8-bit Windows-1252, like the source text.
-QString Text(const std::string& bytes) { return DecodeWindows1252(bytes); }
+// Titles and messages are UTF-8, the desktop's own text.
+QString Text(const std::string& bytes) { return QString::fromUtf8(bytes); }
 
 // File names are bytes in the local 8-bit encoding.
 QString PathText(const std::string& bytes) {
@@ -341,7 +341,7 @@ std::optional<FontChoice> QtPlatform::FontRequester(const FontPreset& preset) {
   layout->addWidget(buttons);
 
   // Bold, italic, the effects and the colour always start cleared.
-  if (!preset.face.empty()) face->setCurrentFont(QFont(Text(preset.face)));
+  if (!preset.face.empty()) face->setCurrentFont(QFont(DecodeWindows1252(preset.face)));
   const int app_points = QGuiApplication::font().pointSize();
   const int start_points = preset.points > 0 ? preset.points : app_points > 0 ? app_points : 10;
   size->setEditText(locale.toString(start_points));
@@ -433,6 +433,8 @@ bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::s
   return !failed;
 }
 
-void QtPlatform::OpenUrl(const std::string& url) { QDesktopServices::openUrl(ToDesktopUrl(url)); }
+bool QtPlatform::OpenUrl(const std::string& url) {
+  return QDesktopServices::openUrl(ToDesktopUrl(url));
+}
 
 }  // namespace zorbic

@@ -36,7 +36,7 @@ class QtPlatform : public Platform {
 
   bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& working_directory) override;
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
 
  private:
   QWidget* DialogOwner() const;

@@ -330,7 +330,14 @@ QImage DrawAboutPicture() {
 std::span<const ScanCodeEntry> ScanCodeEntries() { return kScanCodes; }
 
 std::string ScanCodeEntryText(const ScanCodeEntry& entry) {
-  return "(" + std::to_string(entry.code) + ")=\"" + entry.key + "\"";
+  // Appended piece by piece: `"(" + std::string&&` draws a false -Wrestrict
+  // from GCC 12 when optimising.
+  std::string text = "(";
+  text += std::to_string(entry.code);
+  text += ")=\"";
+  text += entry.key;
+  text += '"';
+  return text;
 }
 
 const QImage& CharacterCodeChart() {

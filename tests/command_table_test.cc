@@ -40,6 +40,7 @@ TEST(CommandTableTest, ShortcutsAndToolbarOnlyRunCommandsTheMenusOffer) {
     ++buttons;
     EXPECT_TRUE(in_menus.count(b.id)) << b.id;
     EXPECT_TRUE((b.built_in_image >= 1 && b.built_in_image <= 9) != (b.standard != nullptr));
+    EXPECT_TRUE(b.name != nullptr && *b.name != '\0') << b.id;
   }
   EXPECT_EQ(buttons, 20);
   for (const MenuItem& item : MenuItems()) EXPECT_LT(item.id, command::kFirstCommandWord);

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "workspace/command_id.h"
 #include "compiler/exe_layout.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -85,6 +85,12 @@ TEST_F(CompilerDriverTest, CheckSavesRunsTheCompilerAndShowsASuccess) {
   EXPECT_FALSE(test::PathExistsForTest(games_.File("ZRCompile.log")));
 }
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST_F(CompilerDriverTest, ReportsEveryKindOfLog) {
   const struct {
     const char* name;
@@ -105,6 +111,15 @@ TEST_F(CompilerDriverTest, ReportsEveryKindOfLog) {
       {"CR LF after", "Compilation Successful. \r\nmore", false, "Compilation Successful. ", 0},
       {"LF inside", "Error at line 3\nrest", true, "Error at line 3", 3},
       {"NUL inside", std::string("Error at line 4\0junk", 20), true, "Error at line 4", 4},
+      // The compiler's 8-bit text, and a native one's UTF-8, read as written.
+      {"Windows-1252", "Caf\xE9 at line 2", true, "Caf\u00E9 at line 2", 2},
+      {"UTF-8", "Caf\u00E9 at line 2", true, "Caf\u00E9 at line 2", 2},
+      // A line of megabytes is shown cut; its number still counts.
+      {"10 MB", std::string(10'000'000, 'x') + " at line 5", true,
+       std::string(1000, 'x') + "\u2026", 5},
+      // Exactly 1000 characters, 1993 bytes: not cut.
+      {"1000 characters", std::string(993, '\xE9') + " line 6", true,
+       Repeat("\u00E9", 993) + " line 6", 6},
   };
   int call = 0;
   QString selected;
@@ -130,10 +145,10 @@ TEST_F(CompilerDriverTest, ReportsEveryKindOfLog) {
     } else {
       EXPECT_TRUE(platform_.messages.empty());
     }
-    // The faulty line is selected while the message is shown; afterwards
-    // the caret stands at its end.
+    // The faulty line is selected while the message is shown, and stays so.
     if (c.selected_line > 0) {
       EXPECT_EQ(selected.toStdString(), "PRINT " + std::to_string(c.selected_line));
+      EXPECT_EQ(editor().selectedText().toStdString(), "PRINT " + std::to_string(c.selected_line));
       EXPECT_EQ(editor().CaretLine(), c.selected_line);
     } else {
       EXPECT_TRUE(selected.isEmpty());
@@ -298,10 +313,11 @@ TEST_F(StandInCompilerTest, ANextTooManyGetsItsLineSelected) {
   EXPECT_EQ(platform_.messages[0].title, "MESSAGE !");
   EXPECT_EQ(platform_.messages[0].text, "NEXT without FOR at line 4");
   EXPECT_EQ(selected, "next i");
-  // The pass after the command formats the line the caret left, which
-  // turns the selection into a caret at the end of the faulty line.
+  // The pass after the command formats the line the caret left; the
+  // faulty line stays selected.
+  EXPECT_EQ(editor().GetLineText(0), "FOR i=1 TO 3");
+  EXPECT_EQ(editor().selectedText(), "next i");
   EXPECT_EQ(editor().CaretLine(), 4);
-  EXPECT_EQ(editor().CaretColumn(), 7);
 }
 
 TEST_F(StandInCompilerTest, RunAndBothBuildsSucceedOnASoundSource) {

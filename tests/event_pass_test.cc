@@ -83,6 +83,47 @@ TEST_F(EventPassTest, ASelectionShowsItsStartLineAndItsEndColumn) {
   EXPECT_GT(editor().CaretColumn(), 6);
 }
 
+// Selecting upwards moves the selection's start line, so each step leaves
+// a line that the pass formats; the selection must survive every one.
+TEST_F(EventPassTest, ASelectionGrowsUpwardsAcrossLinesByKeyAndByMouse) {
+  Start();
+  SetText("print 1\rprint 2\rprint 3\rprint 4", 4);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&editor(), Qt::Key_Right);
+  Pump();
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(&editor(), Qt::Key_Up, Qt::ShiftModifier);
+    Pump();
+  }
+  EXPECT_EQ(editor().selectedText().toStdString(), "nt 2\rPRINT 3\rPRI");
+  EXPECT_EQ(editor().GetLineText(3), "PRINT 4");
+  EXPECT_EQ(editor().GetLineText(2), "PRINT 3");
+  QTest::keyClick(&editor(), Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  Pump();
+  EXPECT_EQ(editor().selectedText().toStdString(), "print 1\rPRINT 2\rPRINT 3\rPRI");
+
+  // A drag from line 4 up into line 2.
+  SetText("print 1\rprint 2\rprint 3\rprint 4", 4);
+  const auto point = [&](int line, int column) {
+    const long pos =
+        editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) + column - 1;
+    return QPoint(static_cast<int>(
+                      editor().SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, pos)),
+                  static_cast<int>(
+                      editor().SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, pos)) +
+                      4);
+  };
+  QWidget* view = editor().viewport();
+  QTest::mousePress(view, Qt::LeftButton, {}, point(3, 4));
+  Pump();
+  QMouseEvent move(QEvent::MouseMove, point(1, 2), view->mapToGlobal(point(1, 2)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(view, &move);
+  Pump();
+  QTest::mouseRelease(view, Qt::LeftButton, {}, point(1, 2));
+  Pump();
+  EXPECT_EQ(editor().selectedText().toStdString(), "rint 2\rprint 3\rPRI");
+}
+
 TEST_F(EventPassTest, ClosingWhileOnTheScratchFileSavesItWithoutAQuestion) {
   Start();
   QTest::keyClicks(&editor(), "print 1");

@@ -1,16 +1,20 @@
 // Find, Find again and the Goto windows through the real windows, with real
 // clicks and keys inside their own loops.
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -33,8 +37,14 @@ class FindGotoTest : public EditorFixture {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != &window() && !qobject_cast<QMenu*>(top)) tool = top;
       ASSERT_NE(tool, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(tool));
+      // Not qWaitForWindowActive: a transient window counts as active
+      // already while its parent is.
+      EXPECT_TRUE(QTest::qWaitFor([tool] { return QApplication::activeWindow() == tool; }));
       EXPECT_FALSE(window().isEnabled());
+      // Kept above the main window by the desktop, without a taskbar entry.
+      EXPECT_EQ(tool->windowHandle()->transientParent(), window().windowHandle());
+      EXPECT_EQ(tool->windowType(), Qt::Dialog);
+      EXPECT_TRUE(tool->isEnabled());
       act(tool);
       ran = true;
       tool->close();
@@ -130,6 +140,59 @@ TEST_F(FindGotoTest, FindAgainBeforeAnySearchFindsNothing) {
   EXPECT_EQ(platform_.messages[0].text, " not found");
 }
 
+// The main window's popup rule once took the Find field's own menu away.
+// "Match case" once showed as "Match cas": the desktop font was too wide
+// for its 80 pixels. Whatever the desktop's font, every caption fits.
+TEST_F(FindGotoTest, EveryCaptionFitsItsFixedBoxAtAnyDesktopFont) {
+  const QFont desktop = QApplication::font();
+  for (int pixels : {11, 13, 16, 22}) {
+    SCOPED_TRACE(pixels);
+    QFont large = desktop;
+    large.setPixelSize(pixels);
+    QApplication::setFont(large);
+    for (int id : {command::kFind, command::kGotoLine}) {
+      WithWindow(id, [&](QWidget* tool) {
+        for (QAbstractButton* button : tool->findChildren<QAbstractButton*>()) {
+          SCOPED_TRACE(button->text().toStdString());
+          const QFontMetrics metrics(button->font());
+          EXPECT_LE(metrics.horizontalAdvance(button->text()), button->width() - 4);
+          EXPECT_LE(metrics.height(), button->height());
+          if (qobject_cast<QCheckBox*>(button) != nullptr) {
+            EXPECT_LE(button->sizeHint().width(), button->width());
+          }
+        }
+      });
+    }
+  }
+  QApplication::setFont(desktop);
+}
+
+TEST_F(FindGotoTest, TheFindFieldKeepsItsOwnContextMenu) {
+  SetText("abc", 1);
+  QStringList offered;
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    auto* field = tool->findChild<QLineEdit*>("searchText");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    Pump();
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) offered << action->text().split('\t').first();
+      menu->close();
+    }
+    EXPECT_FALSE(window().popup_menu()->isVisible());
+  });
+  EXPECT_TRUE(offered.contains("&Paste")) << offered.join(", ").toStdString();
+}
+
+TEST_F(FindGotoTest, TheNotFoundMessageShowsTheSearchTextAsTyped) {
+  SetText("abc", 1);
+  state().search_text = "\xE9t\xE9 \x80";  // the 8-bit form of what was typed
+  F3();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "\u00E9t\u00E9 \u20AC not found");
+}
+
 TEST_F(FindGotoTest, AnEmptySearchLeavesACaretAtTheSelectionsEnd) {
   SetText("hello world", 1);
   editor().SelectRange(0, 2, 0, 5);
@@ -179,7 +242,7 @@ TEST_F(FindGotoTest, AfterTheFindWindowTheLineTheCaretLeftIsFormatted) {
   SetText("print 1\rx\rneedle", 1);
   WithWindow(command::kFind, [&](QWidget* tool) { Search(tool, "needle"); });
   EXPECT_EQ(editor().GetLineText(0), "PRINT 1");
-  EXPECT_FALSE(editor().hasSelectedText());  // the formatter left a caret at the hit's end
+  EXPECT_EQ(editor().selectedText(), "needle");  // the formatter keeps the hit selected
   EXPECT_EQ(editor().CaretLine(), 3);
 }
 
@@ -214,6 +277,29 @@ TEST_F(FindGotoTest, GotoLineOnOneLine) {
     Click(tool, "goButton");
     EXPECT_EQ(editor().selectedText(), "only");
   });
+}
+
+// Every entry took the first one's width: longer ones ended in "..." and
+// the horizontal bar had nothing to scroll.
+TEST_F(FindGotoTest, GotoListsShowWholeEntriesAndScrollSideways) {
+  const std::string wide(120, 'w');
+  SetText("a:\r" + wide + ":\rfunction f()\rfunction " + wide + "()", 1);
+  for (int id : {command::kGotoLabel, command::kGotoFunction}) {
+    WithWindow(id, [&](QWidget* tool) {
+      auto* list = tool->findChild<QListWidget*>("gotoList");
+      ASSERT_EQ(list->count(), 2);
+      QListWidgetItem* longer = list->item(1);
+      const QFontMetrics metrics(list->font());
+      EXPECT_GE(list->visualItemRect(longer).width(), metrics.horizontalAdvance(longer->text()));
+      QScrollBar* bar = list->horizontalScrollBar();
+      EXPECT_GT(bar->maximum(), 0);
+      bar->setValue(bar->maximum());
+      EXPECT_LE(list->visualItemRect(longer).right(), list->viewport()->width() + 4);
+      EXPECT_GE(list->visualItemRect(longer).left() + metrics.horizontalAdvance(longer->text()),
+                list->viewport()->width() - 20);
+      EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    });
+  }
 }
 
 TEST_F(FindGotoTest, GotoLabelListsLinesEndingInAColonAndJumps) {

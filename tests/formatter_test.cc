@@ -2,8 +2,8 @@
 // undo step, Format all walks every line.
 #include "editor/formatter.h"
 
-#include "workspace/command_id.h"
 #include "tests/editor_fixture.h"
+#include "workspace/command_id.h"
 
 namespace zorbic {
 namespace {
@@ -29,14 +29,23 @@ TEST_F(FormatterTest, FormatLineKeepsTheCaretAndIsOneUndoStep) {
   EXPECT_EQ(editor().Text(), "print a\rif b then end");
 }
 
-TEST_F(FormatterTest, ASelectionBecomesACaretAtItsEnd) {
-  SetText("print a\rprint b\rprint c");
-  editor().SelectRange(0, 3, 0, 3);
-  editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, 2L, 12L);  // line 1 col 3 to line 2 col 5
-  FormatLine(editor(), 0);
-  EXPECT_FALSE(editor().hasSelectedText());
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12);
-  EXPECT_EQ(editor().GetLineText(0), "PRINT a");
+// Once a selection collapsed to a caret at its end here, so that nothing
+// could be selected upwards across lines.
+TEST_F(FormatterTest, ASelectionStaysExactlyAsItWasInEitherDirection) {
+  const struct { long anchor, caret; } cases[] = {{2, 12}, {12, 2}, {17, 3}, {5, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.anchor) + "->" + std::to_string(c.caret));
+    SetText("print a\rprint b\rprint c");
+    editor().SendScintilla(QsciScintillaBase::SCI_SETSEL, c.anchor, c.caret);
+    FormatLine(editor(), 0);
+    EXPECT_EQ(editor().GetLineText(0), "PRINT a");
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR), c.anchor);
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), c.caret);
+    Command(command::kFormatAll);
+    EXPECT_EQ(editor().Text(), "PRINT a\rPRINT b\rPRINT c");
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETANCHOR), c.anchor);
+    EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), c.caret);
+  }
 }
 
 TEST_F(FormatterTest, IndicesThatNameNoLineChangeNoText) {
@@ -113,7 +122,9 @@ TEST_F(FormatterTest, TheCommandLineFormatterWritesWhatTheEditorSaves) {
     Command(command::kOpen);
     Command(command::kFormatAll);
     Command(command::kSave);
-    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' '" + by_tool + "'"), 0);
+    // --force: some of these hold NUL bytes, which the tool otherwise refuses.
+    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' --force '" + by_tool + "'"),
+              0);
     EXPECT_EQ(test::ReadAll(by_tool), test::ReadAll(by_editor));
   }
 }

@@ -82,6 +82,49 @@ TEST_F(InsertCommandsTest, FileNamePathAndIncludeAskWithTheirTitles) {
   for (const auto& ask : platform_.file_asks) EXPECT_FALSE(ask.save);
 }
 
+// Names arrive in UTF-8; the snippet holds them as the ZORBIC program sees
+// them, in Windows-1252, and the status bar shows them as typed.
+TEST_F(InsertCommandsTest, NamesGoIntoTheTextInTheirWindows1252Form) {
+  const struct {
+    int id;
+    std::string path;
+    std::string snippet;  // "": no such form, nothing published
+    std::string shown;
+  } kCases[] = {
+      {command::kInsertFileName, "/srv/\u00E9t\u00E9/caf\u00E9 \u20AC.bmp", "\"caf\xE9 \x80.bmp\"",
+       "\"caf\u00E9 \u20AC.bmp\""},
+      {command::kInsertAbsolutePath, "/srv/\u00E9t\u00E9/caf\u00E9.bmp",
+       "\"/srv/\xE9t\xE9/caf\xE9.bmp\"", "\"/srv/\u00E9t\u00E9/caf\u00E9.bmp\""},
+      {command::kInsertInclude, "/srv/lib \u00E9.zra", "#include lib \xE9.zra",
+       "#include lib \u00E9.zra"},
+      // Only the name goes into these two: the folder may hold anything.
+      {command::kInsertFileName, "/srv/\u041C\u0438\u0440/map.bmp", "\"map.bmp\"", "\"map.bmp\""},
+      {command::kInsertFileName, "/srv/\u041C\u0438\u0440.bmp", "", ""},
+      {command::kInsertAbsolutePath, "/srv/\u041C\u0438\u0440/map.bmp", "", ""},
+      {command::kInsertInclude, "/srv/\u041C\u0438\u0440.zra", "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    platform_.clipboard = "before";
+    platform_.messages.clear();
+    window().SetStatus(0, "status before");
+    platform_.file_answers = {c.path};
+    Command(c.id);
+    if (c.snippet.empty()) {
+      EXPECT_EQ(platform_.clipboard, "before");
+      EXPECT_EQ(Status(0), "status before");
+      ASSERT_EQ(platform_.messages.size(), 1u);
+      EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kStop);
+      EXPECT_NE(platform_.messages[0].text.find(c.path.substr(c.path.rfind('/') + 1)),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(platform_.clipboard, c.snippet);
+      EXPECT_EQ(Status(0), "Clipboard  " + c.shown);
+      EXPECT_TRUE(platform_.messages.empty());
+    }
+  }
+}
+
 TEST_F(InsertCommandsTest, ACancelledRequesterChangesNothing) {
   platform_.clipboard = "before";
   window().SetStatus(0, "status before");

@@ -2,11 +2,18 @@
 // and the keyboard shortcuts, driven by real key and mouse events.
 #include "app/main_window.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -74,6 +81,44 @@ TEST_F(MainWindowTest, TheControlFollowsTheWindowWithItsTopKeptAt30) {
   EXPECT_EQ(client_height + menu_height, 700);
 }
 
+// The fields once had a fixed 11-pixel font and lost their text when a
+// larger desktop font made the menu bar taller than usual.
+TEST(MainWindowFontTest, TheStatusFieldsStayReadableAtAnyDesktopFont) {
+  const QFont desktop = QApplication::font();
+  for (int pixels : {11, 16, 24, 36}) {
+    SCOPED_TRACE(pixels);
+    QFont font = desktop;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetStatus(1, "12345:678");
+    window.FitEditor();
+    QCoreApplication::processEvents();
+    const int menu_height = window.menuBar()->height();
+    const QWidget* client = window.client_area();
+    EXPECT_EQ(window.editor().geometry(),
+              QRect(0, 30, client->width(), client->height() + menu_height - 70));
+    for (const char* name : {"status0", "status1"}) {
+      SCOPED_TRACE(name);
+      auto* field = window.findChild<QLabel*>(name);
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(QFontInfo(field->font()).pixelSize(), pixels);
+      const QRect inside = field->contentsRect();
+      EXPECT_GE(inside.height(), field->fontMetrics().height());
+      EXPECT_GE(inside.width(), field->fontMetrics().horizontalAdvance(field->text()));
+      // Within the window, below everything else.
+      const QRect shown(field->mapTo(client, QPoint(0, 0)), field->size());
+      EXPECT_EQ(shown.bottom(), client->height() - 1);
+      EXPECT_TRUE(field->isVisible());
+      EXPECT_EQ(client->childAt(shown.center()), field);
+    }
+    EXPECT_GE(window.findChild<QLabel*>("status1")->width(), 50);
+  }
+  QApplication::setFont(desktop);
+}
+
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsInOrder) {
   std::vector<QString> titles;
   for (QAction* action : window().menuBar()->actions()) titles.push_back(action->text());
@@ -115,6 +160,46 @@ TEST_F(MainWindowTest, ToolbarHasTwentyButtonsWithImagesAndTheirTooltips) {
   QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), open_button->mapToGlobal(QPoint(4, 4)));
   QApplication::sendEvent(open_button, &help);
   EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The names once were command numbers ("21") or empty: they showed so in
+// the overflow menu of a narrow window and to assistive tools.
+TEST_F(MainWindowTest, ToolbarButtonsHaveNamesButShowNoText) {
+  const QList<QAction*> buttons = ToolbarButtons();
+  ASSERT_EQ(buttons.size(), 20);
+  const std::vector<QString> kNames = {"New",       "Open",       "Save as",        "Close",
+                                       "Undo",      "Cut",        "Copy",           "Paste",
+                                       "Find",      "Insert RGB", "Insert font",    "Check syntax",
+                                       "Run",       "Make EXE",   "Make final EXE", "Set EXE icon",
+                                       "Goto line", "Goto label", "Goto function",  "Help"};
+  for (int i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(buttons[i]->text(), kNames[i]);
+    auto* button = qobject_cast<QToolButton*>(window().toolbar()->widgetForAction(buttons[i]));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), kNames[i]);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  }
+
+  window().resize(220, 300);
+  Pump();
+  auto* more = window().toolbar()->findChild<QToolButton*>("qt_toolbar_ext_button");
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->isVisible());
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator()) offered << action->text();
+      menu->close();
+    }
+  });
+  QTest::mouseClick(more, Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(offered.contains("Goto function")) << offered.join(", ").toStdString();
+  EXPECT_TRUE(offered.contains("Help"));
+  for (const QString& text : offered)
+    EXPECT_FALSE(text.isEmpty() || text.toInt() > 0) << text.toStdString();
 }
 
 TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {
@@ -175,6 +260,57 @@ TEST_F(MainWindowTest, CtrlVStillPastes) {
   EXPECT_EQ(editor().Text(), "hello");
 }
 
+// Alt with a letter or digit once typed it (Alt+V gave "v"); now it opens
+// a menu by its access key or does nothing. F10 and a lone Alt reach the
+// menu bar.
+TEST_F(MainWindowTest, AltKeysNeverTypeAndReachTheMenus) {
+  SetText("x");
+  for (Qt::Key key : {Qt::Key_V, Qt::Key_Q, Qt::Key_1, Qt::Key_Space}) {
+    Key(key, Qt::AltModifier);
+    Key(key, Qt::AltModifier | Qt::ShiftModifier);
+  }
+  EXPECT_EQ(editor().Text(), "x");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Key(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);  // AltGr on some desktops: types
+  EXPECT_EQ(editor().Text(), "xa");
+
+  // A lone Alt: the menu bar takes the keys, its first title highlighted.
+  QTest::keyPress(&editor(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(&editor(), Qt::Key_Alt, Qt::NoModifier);
+  Pump();
+  ASSERT_NE(window().menuBar()->activeAction(), nullptr);
+  EXPECT_EQ(window().menuBar()->activeAction()->text(), "&File");
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::keyClick(window().menuBar(), Qt::Key_Right);
+  QTest::keyClick(window().menuBar(), Qt::Key_Down);
+  EXPECT_EQ(QApplication::activePopupWidget(), MenuTitled("&Edit"));
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Pump();
+  }
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(window().menuBar()->activeAction(), nullptr);
+  // Offscreen, a closed popup leaves no window active, as no desktop would.
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* menu;
+  } kOpeners[] = {{Qt::Key_E, Qt::AltModifier, "&Edit"},
+                  {Qt::Key_G, Qt::AltModifier, "&Goto"},
+                  {Qt::Key_F10, Qt::NoModifier, "&File"}};
+  for (const auto& c : kOpeners) {
+    SCOPED_TRACE(c.menu);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(QApplication::activePopupWidget(), MenuTitled(c.menu));
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    Pump();
+  }
+  EXPECT_EQ(editor().Text(), "xa");
+}
+
 TEST_F(MainWindowTest, RightButtonReleaseShowsOurPopupOnePixelUpAndLeft) {
   for (QWidget* target : {static_cast<QWidget*>(window().toolbar()), editor().viewport()}) {
     // Through the window, as the desktop delivers a click.
@@ -196,6 +332,54 @@ TEST_F(MainWindowTest, RightButtonReleaseShowsOurPopupOnePixelUpAndLeft) {
     }
     popup->hide();
   }
+}
+
+// Our popup belongs to the main window alone: once it also opened over
+// open menus and message boxes (whose Paste then pasted behind the box),
+// while every other window lost its own context menu.
+TEST_F(MainWindowTest, OurPopupOnlyOverTheMainWindowOthersKeepTheirMenus) {
+  QMenu* popup = window().popup_menu();
+  const auto right_release = [](QWindow* where) {
+    QTest::mouseRelease(where, Qt::RightButton, {}, QPoint(10, 10));
+    Pump();
+  };
+  Key(Qt::Key_F10);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  right_release(QApplication::activePopupWidget()->windowHandle());
+  EXPECT_FALSE(popup->isVisible());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  Pump();
+
+  QMessageBox box(QMessageBox::Critical, "ERROR", "text", QMessageBox::Ok, &window());
+  box.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  right_release(box.windowHandle());
+  right_release(window().windowHandle());  // blocked by the box
+  EXPECT_FALSE(popup->isVisible());
+  box.close();
+  Pump();
+
+  // A file requester keeps its own menu, the one with "Show hidden files".
+  QFileDialog dialog(&window(), "Open");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* files = dialog.findChild<QAbstractItemView*>("listView");
+  ASSERT_NE(files, nullptr);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) offered << action->text();
+      menu->close();
+    }
+  });
+  QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               files->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(files->viewport(), &menu_event);
+  Pump();
+  EXPECT_TRUE(offered.contains("Show &hidden files")) << offered.join(", ").toStdString();
+  EXPECT_FALSE(popup->isVisible());
+  dialog.close();
 }
 
 TEST_F(MainWindowTest, PopupCopyCopiesTheSelection) {

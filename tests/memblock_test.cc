@@ -83,22 +83,58 @@ TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
     SCOPED_TRACE(input);
     EXPECT_EQ(
         RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("new.mem")) + " 2>&1", &out),
-        1);
+        2);
     EXPECT_NE(out.find(input), std::string::npos) << out;
     EXPECT_FALSE(test::PathExistsForTest(dir.File("new.mem")));
     EXPECT_EQ(
-        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("kept.mem")) + kNoErrors), 1);
+        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("kept.mem")) + kNoErrors), 2);
     EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
   }
   // An output that cannot be written.
   EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.File("good.bmp")) + " " +
                            Quote(dir.path() + test::Native("gone/x.mem")) + " 2>&1",
                        &out),
-            1);
+            2);
   EXPECT_NE(out.find(test::Native("gone/x.mem")), std::string::npos);
-  EXPECT_EQ(RunCommand(Tool() + " --help", &out), 0);
-  EXPECT_NE(out.find("usage: zorbic-memblock"), std::string::npos);
-  EXPECT_EQ(RunCommand(Tool() + " one" + kNoErrors), 2);
+}
+
+// "-" is standard input or output, as in other image tools; nothing else
+// is written, and a file named "-" is not made.
+TEST(MemblockProgramTest, DashReadsStandardInputAndWritesStandardOutput) {
+  TempDir dir;
+  const std::string memblock("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16);
+  WriteAll(dir.File("in.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
+  const std::string in = " < " + Quote(dir.File("in.bmp"));
+  const std::string here = test::InFolder(dir.path());
+  std::string out;
+  EXPECT_EQ(RunCommand(here + Tool() + " - out.mem" + in), 0);
+  EXPECT_EQ(ReadAll(dir.File("out.mem")), memblock);
+  EXPECT_EQ(RunCommand(here + Tool() + " in.bmp -", &out), 0);
+  EXPECT_EQ(out, memblock);
+  EXPECT_EQ(RunCommand(here + Tool() + " - -" + in, &out), 0);
+  EXPECT_EQ(out, memblock);
+  EXPECT_FALSE(test::PathExistsForTest(dir.File("-")));
+  // A broken image on standard input writes nothing to standard output.
+  WriteAll(dir.File("broken.bmp"), "BM12");
+  EXPECT_EQ(RunCommand(Tool() + " - - < " + Quote(dir.File("broken.bmp")) + " 2>&1", &out), 2);
+  EXPECT_EQ(out.rfind("zorbic-memblock: standard input: ", 0), 0u) << out;
+}
+
+// The exit scheme of both tools: 0 done, 2 an error.
+TEST(MemblockProgramTest, HelpVersionAndWrongCommandLines) {
+  std::string out;
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(RunCommand(Tool() + " " + help, &out), 0) << help;
+    EXPECT_EQ(out.rfind("usage: zorbic-memblock", 0), 0u) << help;
+    EXPECT_NE(out.find("Exit status: 0 done, 2 an error."), std::string::npos);
+  }
+  EXPECT_EQ(RunCommand(Tool() + " --version", &out), 0);
+  EXPECT_EQ(out, std::string("zorbic-memblock " ZORBIC_VERSION) + test::kTextLineEnd);
+  for (const char* args : {"", "one", "one two three", "--frobnicate a b"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunCommand(Tool() + " " + args + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("usage: zorbic-memblock"), std::string::npos);
+  }
 }
 
 TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
@@ -131,7 +167,8 @@ TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
   std::filesystem::permissions(dir.File("kept.mem"), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::group_read |
                                                          std::filesystem::perms::others_read);
-  EXPECT_EQ(RunCommand(Tool() + " " + in + " " + Quote(dir.File("kept.mem")) + " 2>&1", &out), 1);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " " + Quote(dir.File("kept.mem")) + " 2>&1", &out),
+            2);  // the tools' error status
   EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
   EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
 }

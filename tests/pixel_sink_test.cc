@@ -258,7 +258,7 @@ TEST(PixelSinkTest, ASmallFileClaimingAHugeImageIsRefusedWithoutItsMemory) {
     SCOPED_TRACE(file.name);
     test::WriteAll(dir.File("in"), file.bytes);
     const auto [status, most_kib] = RunConverter(dir.File("in"), dir.File("out"));
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, 2);  // the tools' error status
     EXPECT_FALSE(test::PathExistsForTest(dir.File("out")));
     // A memblock of the claimed size alone would be 512 MiB.
     EXPECT_LT(most_kib, 160 * 1024);

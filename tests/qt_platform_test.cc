@@ -153,7 +153,7 @@ TEST(QtPlatformTest, MessageBoxShowsPlainTextAndMapsEveryWayOut) {
           break;
       }
     });
-    EXPECT_EQ(platform.MessageBox("MESSAGE !", "<b>12</b> \x80 & more", c.icon, c.buttons),
+    EXPECT_EQ(platform.MessageBox("MESSAGE !", "<b>12</b> \u20AC & more", c.icon, c.buttons),
               c.expected);
   }
 }

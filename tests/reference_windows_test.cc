@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -311,6 +312,7 @@ struct SeenWindow {
   QString title;
   QSize size, minimum, maximum;
   bool has_parent = true;
+  bool owned_by_main = false;  // the main window is its transient parent
   Qt::WindowFlags flags;
   bool main_enabled = true;
   QImage shown;
@@ -326,7 +328,7 @@ void WatchForPictureWindow(QObject* context, QWidget* main, SeenWindow* seen,
                            std::function<void(QWidget*)> close, int tries = 200) {
   QTimer::singleShot(10, context, [=] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget == main || widget->windowType() != Qt::Window) continue;
+      if (widget == main || widget->windowType() != Qt::Dialog) continue;
       if (!widget->isVisible()) {
         if (tries == 0) widget->close();
         continue;
@@ -337,6 +339,8 @@ void WatchForPictureWindow(QObject* context, QWidget* main, SeenWindow* seen,
       seen->minimum = widget->minimumSize();
       seen->maximum = widget->maximumSize();
       seen->has_parent = widget->parentWidget() != nullptr;
+      seen->owned_by_main = widget->windowHandle() != nullptr &&
+                            widget->windowHandle()->transientParent() == main->windowHandle();
       seen->flags = widget->windowFlags();
       seen->main_enabled = main->isEnabled();
       seen->shown = widget->grab().toImage();
@@ -388,6 +392,7 @@ TEST_P(PictureCommandTest, OpensItsPictureWhileTheMainWindowWaits) {
   EXPECT_EQ(seen.minimum, picture.size());
   EXPECT_EQ(seen.maximum, picture.size());
   EXPECT_FALSE(seen.has_parent);
+  EXPECT_TRUE(seen.owned_by_main);
   EXPECT_TRUE(seen.flags & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(seen.flags & Qt::WindowTitleHint);
   EXPECT_TRUE(seen.flags & Qt::WindowSystemMenuHint);
@@ -405,7 +410,7 @@ TEST_P(PictureCommandTest, OpensItsPictureWhileTheMainWindowWaits) {
   EXPECT_EQ(editor().CaretLine(), caret_line);
   EXPECT_EQ(editor().CaretColumn(), caret_column);
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    EXPECT_FALSE(widget != &window() && widget->windowType() == Qt::Window) << "left over";
+    EXPECT_FALSE(widget != &window() && widget->windowType() == Qt::Dialog) << "left over";
   }
   EXPECT_TRUE(platform_.messages.empty());
 }
@@ -484,6 +489,27 @@ TEST_F(ReferenceCommandTest, MailOpensANewMessageToTheContactAddress) {
             std::vector<std::string>{"mailto:" ZORBIC_CONTACT_EMAIL "?Subject=ZORBICIDE"});
   EXPECT_TRUE(platform_.processes.empty());
   EXPECT_TRUE(platform_.messages.empty());
+}
+
+// Without xdg-open the desktop takes neither; the user is told which page
+// or link did not open, instead of nothing happening.
+TEST_F(ReferenceCommandTest, AnErrorBoxNamesWhatTheDesktopCouldNotOpen) {
+  platform_.urls_open = false;
+  state().compiler_path = Native("/z/zr.exe");
+  HelpCommand(session().workspace());
+  MailCommand(session().workspace());
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  const std::string opened[] = {Native("/z/help/main.htm"),
+                                "mailto:" ZORBIC_CONTACT_EMAIL "?Subject=ZORBICIDE"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(platform_.urls[i], opened[i]);
+    EXPECT_EQ(platform_.messages[i].title, "ERROR");
+    EXPECT_NE(platform_.messages[i].text.find(opened[i]), std::string::npos)
+        << platform_.messages[i].text;
+    EXPECT_EQ(platform_.messages[i].icon, MessageIcon::kStop);
+    EXPECT_EQ(platform_.messages[i].buttons, MessageButtons::kOk);
+  }
 }
 
 }  // namespace

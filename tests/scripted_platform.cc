@@ -62,6 +62,9 @@ bool ScriptedPlatform::RunAndWait(const std::string& program,
   return StartAndWait(program, arguments, working_directory);
 }
 
-void ScriptedPlatform::OpenUrl(const std::string& url) { urls.push_back(url); }
+bool ScriptedPlatform::OpenUrl(const std::string& url) {
+  urls.push_back(url);
+  return urls_open;
+}
 
 }  // namespace zorbic::test

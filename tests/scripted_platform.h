@@ -53,6 +53,7 @@ class ScriptedPlatform : public Platform {
   std::vector<std::string> urls;
   std::string clipboard;
   bool clipboard_fails = false;  // writes are lost
+  bool urls_open = true;         // false: the desktop has no program for them
 
   MessageAnswer MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
                            MessageButtons buttons) override;
@@ -65,7 +66,7 @@ class ScriptedPlatform : public Platform {
   std::string ClipboardText() override;
   bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& working_directory) override;
-  void OpenUrl(const std::string& url) override;
+  bool OpenUrl(const std::string& url) override;
 };
 
 }  // namespace zorbic::test

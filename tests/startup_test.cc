@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <QMenu>
+
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -156,16 +158,25 @@ TEST_F(StartupTest, AnInstalledCopyWritesNothingBesideItself) {
 TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   unlink(program_.File("zr.exe").c_str());
   bool window_was_open = false;
+  bool popup_seen = false;
   platform_.on_folder = [&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->windowTitle() == "ZORBIC V1.13 WINDOWS EDITOR" && top->isVisible())
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowTitle() == "ZORBIC V1.13 WINDOWS EDITOR" && top->isVisible()) {
         window_was_open = true;
+        // No popup menu while the editor is still starting.
+        QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, QPoint(40, 60));
+        QCoreApplication::processEvents();
+      }
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<QMenu*>(top) != nullptr && top->isVisible()) popup_seen = true;
   };
   testing::internal::CaptureStderr();
   session_ = StartEditor(Options(), &platform_);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(session_, nullptr);
   EXPECT_TRUE(window_was_open);
+  EXPECT_FALSE(popup_seen);
   EXPECT_EQ(platform_.folder_asks.size(), 1u);
   EXPECT_EQ(ReadAll(program_.File("ide.ini")), "zr.exe");
   EXPECT_NE(err.find(program_.path()), std::string::npos);
@@ -218,6 +229,40 @@ TEST_F(StartupProgramTest, AScratchFileThatCannotBeWrittenLeavesARecoveryCopy) {
   ASSERT_NE(note.find(Data() + "recovered-"), std::string::npos) << note;
   EXPECT_EQ(ReadAll(note), "PRINT 1\r\n");
   EXPECT_NE(err.find(note), std::string::npos) << err;
+}
+
+// Without a display the toolkit would abort and leave a core: one line on
+// standard error and the exit status 1 instead.
+TEST_F(StartupProgramTest, WithoutADisplayOneLineAndStatusOne) {
+  const std::string copy = Copy();
+  const TempDir& program = program_;
+  for (const std::string display : {"env -u DISPLAY", "env DISPLAY=:987"}) {
+    SCOPED_TRACE(display);
+    std::string out;
+    const int status =
+        test::RunCommand("cd '" + program.path() + "' && " + display + " QT_QPA_PLATFORM=xcb '" +
+                             copy + "' 2>&1 >/dev/null; echo \"status $?\"",
+                         &out);
+    EXPECT_EQ(status, 0);
+    const size_t end = out.find('\n');
+    ASSERT_NE(end, std::string::npos) << out;
+    EXPECT_NE(out.substr(0, end).find("no display could be opened"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(end + 1), "status 1\n");
+  }
+}
+
+// The toolkit's own options are words of the start file's name like any
+// other: "-platform xcb" without a display would end the program at once.
+TEST_F(StartupProgramTest, TheToolkitTakesNoOptionsFromTheCommandLine) {
+  const std::string copy = Copy();
+  const TempDir& program = program_;
+  std::string out;
+  test::RunCommand("cd '" + program.path() + "' && env -u DISPLAY QT_QPA_PLATFORM=offscreen '" +
+                       copy +
+                       "' -platform xcb -reverse >/dev/null 2>&1 & pid=$!; sleep 1.5; "
+                       "kill -0 $pid && echo running; kill -KILL $pid",
+                   &out);
+  EXPECT_EQ(out, "running\n");
 }
 
 }  // namespace

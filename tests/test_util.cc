@@ -114,6 +114,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 #ifdef _WIN32
 const char* const kNoErrors = " 2>nul";
+const char* const kTextLineEnd = "\r\n";
 
 std::string Quote(const std::string& word) {
   // Backslashes before the closing quote would escape it: double them.
@@ -140,6 +141,7 @@ int RunCommand(const std::string& command, std::string* out) {
 }
 #else
 const char* const kNoErrors = " 2>/dev/null";
+const char* const kTextLineEnd = "\n";
 
 std::string Quote(const std::string& word) { return "'" + word + "'"; }
 

@@ -58,6 +58,9 @@ int RunCommand(const std::string& command, std::string* out = nullptr);
 std::string Quote(const std::string& word);
 // Appended to a command line: its standard error is thrown away.
 extern const char* const kNoErrors;
+// The line end of the text a program prints (usage, version): CR LF on
+// Windows, where standard output is opened as text.
+extern const char* const kTextLineEnd;
 // Put before a command: it runs in `folder`.
 std::string InFolder(const std::string& folder);
 // The file name of one of the build's programs, in the build folder.

@@ -3,9 +3,9 @@
 
 #ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
-#endif
 
 #include "tests/test_util.h"
 
@@ -20,6 +20,12 @@ using test::TempDir;
 using test::WriteAll;
 
 std::string Tool() { return Quote(test::Program("zorbic-format")); }
+
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
 
 TEST(ZorbicFormatTest, FormatsFilesInPlaceAsTheEditorSavesThem) {
   TempDir dir;
@@ -37,27 +43,43 @@ TEST(ZorbicFormatTest, FormatsFilesInPlaceAsTheEditorSavesThem) {
 
 TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
   TempDir dir;
-  WriteAll(dir.File("in"), std::string("wait key\0if", 11));
+  WriteAll(dir.File("in"), "wait key\nif");
   std::string out;
   EXPECT_EQ(RunCommand(Tool() + " < " + Quote(dir.File("in")), &out), 0);
   EXPECT_EQ(out, "WAIT KEY\r\nIF\r\n");
-  EXPECT_EQ(RunCommand(Tool() + " - < " + Quote(dir.File("in")), &out), 0);
+  // Standard input holds one text: a second "-" finds it used up and adds
+  // no empty source's line end.
+  EXPECT_EQ(RunCommand(Tool() + " - - < " + Quote(dir.File("in")), &out), 0);
   EXPECT_EQ(out, "WAIT KEY\r\nIF\r\n");
+  EXPECT_EQ(RunCommand(Tool() + " - < " + kNullDevice, &out), 0);
+  EXPECT_EQ(out, "\r\n");
 }
 
-TEST(ZorbicFormatTest, CheckWritesNothingAndTellsWhetherInputWouldChange) {
+// A picture or program handed over by mistake would lose its NUL bytes to
+// line breaks.
+TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
   TempDir dir;
-  const std::string done = dir.File("done.zra"), todo = dir.File("todo.zra");
-  WriteAll(done, "PRINT 1\r\n");
-  WriteAll(todo, "print 1\r\n");
+  const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR print", 22);
+  const std::string picture = dir.File("picture.zra"), other = dir.File("other.zra");
+  WriteAll(picture, binary);
+  WriteAll(other, "print 1");
+  WriteAll(dir.File("in"), binary);
   std::string out;
-  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done), &out), 0);
-  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done) + " " + Quote(todo), &out), 1);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(ReadAll(todo), "print 1\r\n");
-  // Line ends alone count as a change: the editor would write CR LF.
-  WriteAll(done, "PRINT 1\n");
-  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done)), 1);
+  for (const std::string& args :
+       {Quote(picture) + " " + Quote(other), "--check " + Quote(picture) + " " + Quote(other),
+        "- < " + Quote(dir.File("in"))}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunCommand(Tool() + " " + args + " 2>&1", &out), 2);
+    EXPECT_NE(out.find("NUL"), std::string::npos) << out;
+    EXPECT_NE(out.find(args[0] == '-' && args[1] == ' ' ? "standard input" : picture),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("\x89PNG"), std::string::npos);  // nothing of it on standard output
+    EXPECT_EQ(ReadAll(picture), binary);
+  }
+  EXPECT_EQ(ReadAll(other), "PRINT 1\r\n");  // the other files are still formatted
+  EXPECT_EQ(RunCommand(Tool() + " --force " + Quote(picture)), 0);
+  EXPECT_EQ(ReadAll(picture), "\x89PNG\r\n\x1A\r\n\r\n\r\n\r\n\r\nIHDR PRINT\r\n");
 }
 
 TEST(ZorbicFormatTest, UnreadableOrUnwritableFilesAreNamedAndLeftAsTheyWere) {
@@ -96,11 +118,24 @@ TEST(ZorbicFormatTest, AFailedWriteLeavesTheFileAsItWas) {
 }
 #endif
 
-TEST(ZorbicFormatTest, HelpAndUnknownOptions) {
+// One exit scheme for both tools: 0 done, 1 would change (--check), 2 error.
+TEST(ZorbicFormatTest, HelpVersionAndUnknownOptions) {
   std::string out;
-  EXPECT_EQ(RunCommand(Tool() + " --help", &out), 0);
-  EXPECT_NE(out.find("usage: zorbic-format"), std::string::npos);
-  EXPECT_EQ(RunCommand(Tool() + " --frobnicate" + kNoErrors), 2);
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(RunCommand(Tool() + " " + help, &out), 0) << help;
+    EXPECT_EQ(out.rfind("usage: zorbic-format", 0), 0u) << help;
+    EXPECT_NE(out.find("0 done, 1 (with --check) some input would change, 2 an error"),
+              std::string::npos);
+  }
+  EXPECT_EQ(RunCommand(Tool() + " --version", &out), 0);
+  EXPECT_EQ(out, std::string("zorbic-format " ZORBIC_VERSION) + test::kTextLineEnd);
+  EXPECT_EQ(RunCommand(Tool() + " --frobnicate 2>&1", &out), 2);
+  EXPECT_NE(out.find("unknown option --frobnicate"), std::string::npos);
+  // After "--" a name that looks like an option is a file.
+  TempDir dir;
+  WriteAll(dir.File("-h"), "print");
+  EXPECT_EQ(RunCommand(test::InFolder(dir.path()) + Tool() + " -- -h"), 0);
+  EXPECT_EQ(ReadAll(dir.File("-h")), "PRINT\r\n");
 }
 
 }  // namespace

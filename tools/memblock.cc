@@ -10,7 +10,6 @@ namespace {
 
 // The largest file a reader may hand over: bounded so that no image file
 // can ask for more memory than its pixels need.
-constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
 
 void PutLittle32(std::uint8_t* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
@@ -71,6 +70,13 @@ std::string MemblockBytes(const Image& image) {
   return std::string(memblock.bytes());
 }
 
+bool DecodeImageAsMemblock(std::string_view bytes, MemblockBuilder* memblock, std::string* error) {
+  if (!ReadImage(bytes, ReadOptions{}, memblock, error)) return false;
+  if (memblock->complete()) return true;
+  *error = "truncated";
+  return false;
+}
+
 bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error) {
   std::string bytes, reason;
   switch (ReadFileBytes(path, &bytes, &reason, kMaxImageFileBytes)) {
@@ -83,19 +89,15 @@ bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std
     case ReadStatus::kOk:
       break;
   }
-  if (!ReadImage(bytes, ReadOptions{}, memblock, &reason)) {
+  if (!DecodeImageAsMemblock(bytes, memblock, &reason)) {
     *error = path + ": " + reason;
-    return false;
-  }
-  if (!memblock->complete()) {
-    *error = path + ": truncated";
     return false;
   }
   return true;
 }
 
-bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
-                       std::string* error, NonRegularTarget non_regular) {
+bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock, std::string* error,
+                       NonRegularTarget non_regular) {
   if (!memblock.complete()) {
     *error = path + ": no complete image to write";
     return false;

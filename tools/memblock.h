@@ -48,6 +48,9 @@ class MemblockBuilder : public PixelStore {
   std::size_t size_ = 0, capacity_ = 0;
 };
 
+// Larger image files are refused unread.
+constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
+
 // The whole file for `image`.
 std::string MemblockBytes(const Image& image);
 
@@ -56,8 +59,10 @@ std::string MemblockBytes(const Image& image);
 // what a device or a pipe gets). Both return false with a reason that names
 // the file.
 bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error);
-bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock,
-                       std::string* error,
+// The same for an image file's bytes at hand (standard input); the reason
+// names no file.
+bool DecodeImageAsMemblock(std::string_view bytes, MemblockBuilder* memblock, std::string* error);
+bool WriteMemblockFile(const std::string& path, const MemblockBuilder& memblock, std::string* error,
                        NonRegularTarget non_regular = NonRegularTarget::kRefuse);
 
 }  // namespace zorbic

@@ -65,14 +65,26 @@ void AboutCommand(Workspace& workspace) {
   workspace.editor.Focus();
 }
 
+// Without a program to hand the page to (no xdg-open), the command would
+// otherwise do nothing at all.
+void ReportUnopened(Workspace& workspace, const std::string& what) {
+  workspace.platform.MessageBox("ERROR",
+                                "Cannot open " + what +
+                                    ": the desktop has no program to open it with (xdg-open "
+                                    "from xdg-utils).",
+                                MessageIcon::kStop, MessageButtons::kOk);
+}
+
 void HelpCommand(Workspace& workspace) {
   // In any case, as on Windows: an installation may hold "Help/Main.htm".
-  workspace.platform.OpenUrl(FindIgnoringCase(DirectoryPart(workspace.state.compiler_path),
-                                              std::string("help") + kDirSeparator + "main.htm"));
+  const std::string page = FindIgnoringCase(DirectoryPart(workspace.state.compiler_path),
+                                            std::string("help") + kDirSeparator + "main.htm");
+  if (!workspace.platform.OpenUrl(page)) ReportUnopened(workspace, "the help page " + page);
 }
 
 void MailCommand(Workspace& workspace) {
-  workspace.platform.OpenUrl(std::string("mailto:") + ZORBIC_CONTACT_EMAIL + "?Subject=ZORBICIDE");
+  const std::string link = std::string("mailto:") + ZORBIC_CONTACT_EMAIL + "?Subject=ZORBICIDE";
+  if (!workspace.platform.OpenUrl(link)) ReportUnopened(workspace, "the mail link " + link);
 }
 
 }  // namespace zorbic

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QString>
 
-#include "workspace/workspace.h"
 #include "workspace/tool_window.h"
+#include "workspace/workspace.h"
 
 class QWidget;
 
@@ -24,9 +24,11 @@ void CharacterChartCommand(Workspace& workspace);
 void ScanCodeChartCommand(Workspace& workspace);
 void AboutCommand(Workspace& workspace);
 // Hands the help page beside the compiler to the desktop; whether it
-// exists is the desktop's business.
+// exists is the desktop's business. An error box names the page when the
+// desktop has no program to open it.
 void HelpCommand(Workspace& workspace);
-// A new mail to the contact address, subject ZORBICIDE.
+// A new mail to the contact address, subject ZORBICIDE; an error box names
+// the link when the desktop cannot open it.
 void MailCommand(Workspace& workspace);
 
 }  // namespace zorbic

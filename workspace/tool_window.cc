@@ -1,8 +1,14 @@
 #include "workspace/tool_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 #include "editor/editor_control.h"
@@ -19,8 +25,10 @@ QPoint WindowPosition(WindowPlacement where, QSize outer, QRect screen,
                 screen.top() + screen.height() / 2 - std::min(outer.height(), screen.height()) / 2);
 }
 
+// A dialog-type window: with the main window as its transient parent the
+// desktop keeps it above that window and gives it no taskbar entry.
 ToolWindow::ToolWindow(const QString& title, QSize client_size, Qt::WindowFlags extra_flags)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | extra_flags) {
   setWindowTitle(title);
   setFixedSize(client_size);
@@ -41,10 +49,21 @@ void ToolWindow::RunModal(QWidget* main_window, WindowPlacement where) {
   if (screen != nullptr) screen_ = screen->geometry();
   // The active window is read before the main window is disabled.
   if (QWidget* active = QApplication::activeWindow()) active_ = active->frameGeometry();
+  // Owned by the main window, not a child of it: a child would be
+  // disabled with it.
+  QWidget* focus = focusWidget();
+  if (main_window != nullptr && main_window->windowHandle() != nullptr) {
+    winId();
+    windowHandle()->setTransientParent(main_window->windowHandle());
+  }
+  FitCaptions();
   Place();
   if (main_window != nullptr) main_window->setEnabled(false);
   show();
-  activateWindow();
+  // Not activateWindow(): a window counts as active already while its
+  // transient parent is, so that would ask nothing of the desktop.
+  if (windowHandle() != nullptr) windowHandle()->requestActivate();
+  if (focus != nullptr) focus->setFocus();
   if (frameGeometry().size() != placed_outer_) Place();
   if (!closed_) loop_.exec();
   hide();
@@ -57,6 +76,34 @@ void ToolWindow::RunModal(QWidget* main_window, WindowPlacement where) {
 void ToolWindow::ShowCaret(Workspace& workspace) {
   workspace.status.SetStatus(1, std::to_string(workspace.editor.CaretLine()) + ":" +
                                     std::to_string(workspace.editor.CaretColumn()));
+}
+
+void ToolWindow::FitCaptions() {
+  // The controls have fixed sizes made for a small dialog font; a desktop
+  // font can be larger. From the desktop's size down to what fits.
+  QFont font = QApplication::font(this);
+  int pixels = QFontInfo(font).pixelSize();
+  for (;; --pixels) {
+    font.setPixelSize(pixels);
+    setFont(font);
+    if (pixels <= kSmallestCaptionPixels || CaptionsFit()) break;
+  }
+}
+
+bool ToolWindow::CaptionsFit() const {
+  for (const QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    const QFontMetrics metrics(button->font());
+    if (metrics.height() > button->height()) return false;
+    int needed = button->sizeHint().width();
+    if (qobject_cast<const QPushButton*>(button) != nullptr) {
+      // A push button's hint has a generous minimum; the caption is what
+      // must fit inside its frame.
+      needed = metrics.horizontalAdvance(button->text()) +
+               2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    }
+    if (needed > button->width()) return false;
+  }
+  return true;
 }
 
 void ToolWindow::Place() {

@@ -1,6 +1,7 @@
 // The frame the Find, Goto and picture windows share: a fixed-size
-// top-level window of its own with a close box that runs its own loop while
-// the main window takes no input, until the close box.
+// top-level window of its own with a close box, kept above the main window,
+// that runs its own loop while the main window takes no input, until the
+// close box. Its font is chosen so that every caption fits its control.
 #ifndef ZORBIC_WORKSPACE_TOOL_WINDOW_H_
 #define ZORBIC_WORKSPACE_TOOL_WINDOW_H_
 
@@ -43,6 +44,10 @@ class ToolWindow : public QWidget {
 
  private:
   void Place();
+  void FitCaptions();
+  bool CaptionsFit() const;
+
+  static constexpr int kSmallestCaptionPixels = 7;
 
   QEventLoop loop_;
   WindowPlacement where_ = WindowPlacement::kCentredOnScreen;

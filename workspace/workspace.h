@@ -15,6 +15,7 @@ namespace zorbic {
 class EditorControl;
 
 // Field 0 carries one progress or result text, field 1 the caret position.
+// Texts are UTF-8, as the desktop shows them.
 class StatusFields {
  public:
   virtual ~StatusFields() = default;
