@@ -35,7 +35,8 @@ windows: deps
 	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
 	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
 	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs >/dev/null
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
+	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows core tests, zorbic-format's and zr.exe's included, under Wine.
