@@ -180,6 +180,13 @@ DWORD MoveIntoPlace(const std::wstring& target, const std::wstring& temp) {
 // which must then be kept.
 DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temp, DWORD attributes,
                       bool* only_copy) {
+  // A program that holds the old file without letting others rename it
+  // makes the replace fail, and not every implementation of it then leaves
+  // the folder as it was: asked first.
+  {
+    Handle probe(OpenExisting(target, DELETE));
+    if (!probe.valid()) return GetLastError();
+  }
   // The attributes are set on the new file itself as well: not every
   // implementation of the replace carries them over.
   SetFileAttributesW(temp.c_str(),

@@ -95,19 +95,23 @@ TEST(FileIoWinTest, AReaderSeesTheOldContentsWhole) {
 }
 
 TEST(FileIoWinTest, AFileLockedByAnotherProgramIsRefusedAndKept) {
-  TempDir dir;
-  const std::string path = dir.File("a.zra");
-  WriteAll(path, "old");
-  // Opened without sharing, as some programs hold their files.
-  const HANDLE holder =
-      CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  std::string error;
-  EXPECT_FALSE(WriteFileBytes(path, "new", &error));
-  EXPECT_FALSE(error.empty());
-  CloseHandle(holder);
-  EXPECT_EQ(ReadAll(path), "old");
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+  // Opened without sharing, or sharing all but renaming and deleting, as
+  // some programs hold their files.
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    SCOPED_TRACE(share);
+    TempDir dir;
+    const std::string path = dir.File("a.zra");
+    WriteAll(path, "old");
+    const HANDLE holder =
+        CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::string error;
+    EXPECT_FALSE(WriteFileBytes(path, "new", &error));
+    EXPECT_FALSE(error.empty());
+    CloseHandle(holder);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+  }
 }
 
 TEST(FileIoWinTest, DevicesAreWrittenAsStreamsOrRefusedButNeverReplaced) {
