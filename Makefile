@@ -4,7 +4,7 @@ SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench fuzz package clean
+.PHONY: all deps configure build run test bench fuzz package clean windows test-windows
 
 all: build
 
@@ -21,10 +21,27 @@ build: configure
 run: build
 	cd $(BUILD_DIR) && ./zorbicide
 
-test: build
+test: build windows
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
+	@sh scripts/test-windows.sh $(WINDOWS_DIR)
+
+# The window-free core, zorbic-format, zorbic-memblock (when the image
+# libraries could be built), the stand-in zr.exe and the core tests, cross-
+# built for Windows with MinGW-w64 into $(WINDOWS_DIR).
+WINDOWS_DIR ?= build-windows
+windows: deps
+	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
+	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
+	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The Windows core tests, zorbic-format's and zr.exe's included, under Wine.
+test-windows: windows
+	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 bench: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./zorbic-bench
@@ -65,4 +82,4 @@ fuzz:
 	done; exit $$failed
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_DIR)

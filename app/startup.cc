@@ -170,8 +170,7 @@ int RunEditor(int argc, char** argv) {
   display_watch.reset();
   QCoreApplication::setApplicationName(QStringLiteral("zorbicide"));
   StartOptions options;
-  options.executable_path =
-      QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+  options.executable_path = ExecutablePath();
   options.words.assign(argv, argv + argc);
   options.launch_directory = WorkingDirectory();
   // Asked to end by the system (a logout, a kill): no question can be

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_io.h"
+
 namespace zorbic {
 
 bool ReadStandardInput(std::string* bytes, std::string* error, std::uint64_t max_bytes) {
+  UseBinaryStandardStreams();
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
@@ -22,6 +25,7 @@ bool ReadStandardInput(std::string* bytes, std::string* error, std::uint64_t max
 }
 
 bool WriteStandardOutput(std::string_view bytes, std::string* error) {
+  UseBinaryStandardStreams();
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
       std::fflush(stdout) == 0)
     return true;

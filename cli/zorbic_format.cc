@@ -77,6 +77,7 @@ std::string FormatSource(const std::string& bytes) {
 enum class StreamResult { kOk, kIoError, kNul };
 
 StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
+  zorbic::UseBinaryStandardStreams();
   std::vector<char> in(1 << 16);
   std::vector<char> formatted(1 << 16);
   size_t have = 0, used = 0;
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
   const auto given = [&flags](const char* flag) {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();
   };
+  // Names and formatted text go out as the bytes they are, on every system.
+  zorbic::UseBinaryStandardStreams();
   const bool check = given("--check");
   const bool force = given("--force");
   if (files.empty()) files.push_back("-");

@@ -1,8 +1,8 @@
 // Reading and writing whole files as bytes: the one place where the program
 // talks to the system about files. Each system has its own implementation
-// of this header (file_io_posix.cc, file_write_posix.cc); what every
-// implementation promises is written here. Platform-neutral helpers live in
-// file_io.cc.
+// of this header (file_io_posix.cc and file_write_posix.cc; file_io_win.cc
+// and file_write_win.cc); what every implementation promises is written
+// here. Platform-neutral helpers live in file_io.cc.
 #ifndef ZORBIC_PLATFORM_FILE_IO_H_
 #define ZORBIC_PLATFORM_FILE_IO_H_
 
@@ -82,6 +82,10 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
 bool RemoveFile(const std::string& path, std::string* error);
 // Makes the folder and the folders above it that are missing.
 bool MakeFolders(const std::string& path, std::string* error);
+
+// Standard input and output carry bytes as they are: no line end is
+// changed and no byte ends the input early (Windows opens them as text).
+void UseBinaryStandardStreams();
 
 // The bytes up to the first CR, LF or NUL, or to the end.
 std::string FirstLineOf(std::string_view bytes);

@@ -158,4 +158,6 @@ bool MakeFolders(const std::string& path, std::string* error) {
   return true;
 }
 
+void UseBinaryStandardStreams() {}  // POSIX streams never translate
+
 }  // namespace zorbic

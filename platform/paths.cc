@@ -1,21 +1,16 @@
+// The string rules of paths.h; the system queries live in paths_posix.cc or
+// paths_win.cc, whichever the build picks.
 #include "platform/paths.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <vector>
 
 namespace zorbic {
 
 std::string DirectoryPart(std::string_view path) {
-  const size_t at = path.rfind(kDirSeparator);
+  const size_t at = path.find_last_of(kDirSeparators);
   return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
 }
 
 std::string FileNamePart(std::string_view path) {
-  const size_t at = path.rfind(kDirSeparator);
+  const size_t at = path.find_last_of(kDirSeparators);
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
@@ -28,45 +23,6 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
       return false;
   }
   return true;
-}
-
-bool PathExists(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsWritableDirectory(const std::string& path) {
-  return IsDirectory(path) && access(path.c_str(), W_OK | X_OK) == 0;
-}
-
-bool SetWorkingDirectory(const std::string& directory) {
-  return !directory.empty() && chdir(directory.c_str()) == 0;
-}
-
-std::string WorkingDirectory() {
-  std::vector<char> buffer(PATH_MAX + 1);
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return std::string();
-    buffer.resize(buffer.size() * 2);
-  }
-  std::string dir(buffer.data());
-  if (dir.empty() || dir.back() != kDirSeparator) dir += kDirSeparator;
-  return dir;
-}
-
-bool IsAbsolutePath(std::string_view path) {
-#ifdef _WIN32
-  return (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) ||
-         (path.size() >= 2 && path[0] == '\\' && path[1] == '\\');
-#else
-  return !path.empty() && path[0] == '/';
-#endif
 }
 
 }  // namespace zorbic

@@ -1,5 +1,6 @@
 // Path helpers on 8-bit path strings. Directory strings end in the
-// platform's separator ('\' on Windows, '/' elsewhere).
+// platform's separator ('\' on Windows, '/' elsewhere). On Windows the
+// bytes are in the ANSI code page, as the system's narrow names are.
 #ifndef ZORBIC_PLATFORM_PATHS_H_
 #define ZORBIC_PLATFORM_PATHS_H_
 
@@ -10,11 +11,15 @@ namespace zorbic {
 
 #ifdef _WIN32
 inline constexpr char kDirSeparator = '\\';
+// The system takes '/' as well; a name split at either part stays true.
+inline constexpr std::string_view kDirSeparators = "\\/";
 #else
 inline constexpr char kDirSeparator = '/';
+inline constexpr std::string_view kDirSeparators = "/";
 #endif
 
-// Up to and including the last separator; "" when there is none.
+// Up to and including the last separator (of kDirSeparators); "" when
+// there is none.
 std::string DirectoryPart(std::string_view path);
 // The part after the last separator; the whole path when there is none.
 std::string FileNamePart(std::string_view path);
@@ -28,7 +33,11 @@ bool IsWritableDirectory(const std::string& path);
 // Sets the process's working directory; false on failure.
 bool SetWorkingDirectory(const std::string& directory);
 std::string WorkingDirectory();  // ends in the separator
+// "/..." on POSIX; "C:\..." (either separator) or a "\\server\share" name on Windows.
 bool IsAbsolutePath(std::string_view path);
+// The full path of the running program's own file; "" when the system
+// cannot tell (or, on Windows, cannot say it in the ANSI code page).
+std::string ExecutablePath();
 
 }  // namespace zorbic
 

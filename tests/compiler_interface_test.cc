@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_util.h"
+
 namespace zorbic {
 namespace {
 
 TEST(CompilerInterfaceTest, EachJobHasItsParametersAndArguments) {
-  const std::string compiler = "/opt/zorbic/zr.exe";
-  const std::string source = "/home/me/my games/level 1.zra";
-  const std::string exe = "/home/me/out dir/game.exe";
+  using test::Native;
+  const std::string compiler = Native("/opt/zorbic/zr.exe");
+  const std::string source = Native("/home/me/my games/level 1.zra");
+  const std::string exe = Native("/home/me/out dir/game.exe");
   const struct {
     CompilerJob job;
     std::string parameters;
@@ -21,19 +24,21 @@ TEST(CompilerInterfaceTest, EachJobHasItsParametersAndArguments) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.parameters);
-    const CompilerLaunch launch = CompilerLaunchFor(c.job, compiler, source, "/home/me/", exe);
+    const CompilerLaunch launch =
+        CompilerLaunchFor(c.job, compiler, source, Native("/home/me/"), exe);
     EXPECT_EQ(launch.parameters, c.parameters);
     EXPECT_EQ(launch.arguments, c.arguments);
-    EXPECT_EQ(launch.working_directory, "/home/me/");
+    EXPECT_EQ(launch.working_directory, Native("/home/me/"));
   }
   // Without a source folder the compiler runs in its own.
   EXPECT_EQ(
       CompilerLaunchFor(CompilerJob::kCheck, compiler, "default.tmp", "", "").working_directory,
-      "/opt/zorbic/");
+      Native("/opt/zorbic/"));
 }
 
 TEST(CompilerInterfaceTest, TheLogLiesBesideTheSource) {
-  EXPECT_EQ(CompilerLogPath("/home/me/a.zra"), "/home/me/ZRCompile.log");
+  EXPECT_EQ(CompilerLogPath(test::Native("/home/me/a.zra")),
+            test::Native("/home/me/ZRCompile.log"));
   EXPECT_EQ(CompilerLogPath("default.tmp"), "ZRCompile.log");
 }
 

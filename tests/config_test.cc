@@ -1,8 +1,11 @@
 #include "app/config.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
@@ -19,14 +22,16 @@ using test::TempDir;
 using test::WriteAll;
 
 TEST(ConfigTest, ProgramDirectoryIsTheExecutablesFolder) {
-  EXPECT_EQ(FindProgramDirectory("/opt/zorbic/zorbicide"), "/opt/zorbic/");
+  EXPECT_EQ(FindProgramDirectory(test::Native("/opt/zorbic/zorbicide")),
+            test::Native("/opt/zorbic/"));
   EXPECT_EQ(FindProgramDirectory("zorbicide"), "");
 }
 
 TEST(ConfigTest, AnInstalledCopyIsKnownByWhereItLies) {
   TempDir root;
   const auto make = [&](const std::string& folder) {
-    ASSERT_EQ(test::RunCommand("mkdir -p '" + root.File(folder) + "'"), 0);
+    std::string error;
+    ASSERT_TRUE(MakeFolders(root.File(test::Native(folder)), &error)) << error;
   };
   make("build");
   WriteAll(root.File("build/CMakeCache.txt"), "");
@@ -46,7 +51,7 @@ TEST(ConfigTest, AnInstalledCopyIsKnownByWhereItLies) {
       {"copy/", true},      // anywhere else: not a build tree
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(IsInstalledCopy(root.File(c.folder)), c.installed) << c.folder;
+    EXPECT_EQ(IsInstalledCopy(root.File(test::Native(c.folder))), c.installed) << c.folder;
   }
 }
 
@@ -111,6 +116,8 @@ class LocateCompilerTest : public ::testing::Test {
     state_.scratch_directory = program_.path();
     ASSERT_TRUE(SetWorkingDirectory(program_.path()));
   }
+  // Out of the folder before it goes: Windows keeps a working directory.
+  void TearDown() override { SetWorkingDirectory(test::BuildDir()); }
   std::string Settings() const { return program_.File("ide.ini"); }
 
   TempDir program_;
@@ -162,7 +169,9 @@ TEST_F(LocateCompilerTest, CancelledRequesterLeavesTheBareName) {
   EXPECT_EQ(ReadAll(Settings()), "zr.exe");
 }
 
-// A Windows installation copied here keeps its names in any case.
+#ifndef _WIN32
+// A Windows installation copied here keeps its names in any case. (Windows
+// itself finds a name in any case, and answers in the case asked for.)
 TEST_F(LocateCompilerTest, TheCompilerIsFoundInAnyCase) {
   WriteAll(program_.File("ZR.EXE"), "x");
   EXPECT_TRUE(LocateCompiler(state_, platform_));
@@ -202,6 +211,7 @@ TEST(FindIgnoringCaseTest, SpellsEachPartAsOnDisk) {
     EXPECT_EQ(FindIgnoringCase(c.directory, c.relative), c.found);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace zorbic

@@ -3,9 +3,12 @@
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::ScopedFaults;
 using test::TempDir;
 using test::WriteAll;
 
@@ -39,6 +43,9 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
+#ifndef _WIN32
+// Modes, inodes and the umask are POSIX's; the cases that need them are
+// for POSIX systems.
 mode_t ModeOf(const std::string& path) {
   struct stat st;
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -59,6 +66,7 @@ class ScopedUmask {
  private:
   mode_t old_;
 };
+#endif
 
 TEST(FileIoTest, ReadsEveryByteValue) {
   TempDir dir;
@@ -77,7 +85,9 @@ TEST(FileIoTest, ReadsEveryByteValue) {
 TEST(FileIoTest, ReadReportsMissingNames) {
   TempDir dir;
   WriteAll(dir.File("file"), "x");
+#ifndef _WIN32
   ASSERT_EQ(::symlink("nowhere", dir.File("dangling").c_str()), 0);
+#endif
   // A missing folder on the way, or a file used as a folder, is no file either.
   for (const char* name : {"missing.zra", "no-folder/a.zra", "file/a.zra", "dangling"}) {
     SCOPED_TRACE(name);
@@ -107,11 +117,17 @@ TEST(FileIoTest, ReadRefusesFilesAboveTheLimit) {
 
 TEST(FileIoTest, ReadOfADeviceEnds) {
   // /dev/zero never ends; a read must not run until memory is gone.
+#ifdef _WIN32
+  const char* device = "NUL";
+#else
+  const char* device = "/dev/zero";
+#endif
   std::string bytes, error;
-  EXPECT_EQ(ReadFileBytes("/dev/zero", &bytes, &error), ReadStatus::kError);
+  EXPECT_EQ(ReadFileBytes(device, &bytes, &error), ReadStatus::kError);
   EXPECT_FALSE(error.empty());
 }
 
+#ifndef _WIN32
 TEST(FileIoTest, WriteCreatesAFileWithTheUmaskApplied) {
   for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
     SCOPED_TRACE(mask);
@@ -127,6 +143,7 @@ TEST(FileIoTest, WriteCreatesAFileWithTheUmaskApplied) {
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"new.zra"});
   }
 }
+#endif
 
 TEST(FileIoTest, WriteOfNothingLeavesAnEmptyFile) {
   TempDir dir;
@@ -136,6 +153,7 @@ TEST(FileIoTest, WriteOfNothingLeavesAnEmptyFile) {
   EXPECT_EQ(ReadAll(dir.File("a.zra")), "");
 }
 
+#ifndef _WIN32
 TEST(FileIoTest, ReplaceKeepsTheOldMode) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0755}, mode_t{0600}, mode_t{0200}}) {
     SCOPED_TRACE(mode);
@@ -194,6 +212,7 @@ TEST(FileIoTest, WriteFailsOnALinkLoop) {
   EXPECT_EQ(error, std::strerror(ELOOP));
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a", "b"}));
 }
+#endif
 
 TEST(FileIoTest, WriteFailsWhenTheFolderVanished) {
   TempDir dir;
@@ -218,6 +237,7 @@ TEST(FileIoTest, WriteOverAFolderFails) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
 }
 
+#ifndef _WIN32
 // A tmpfs of 64 KiB mounted on a fresh folder, for writes that run out of
 // space half-way. Needs root and a system that lets us mount.
 class SmallFileSystem {
@@ -256,6 +276,72 @@ TEST(FileIoTest, WriteOnAFullFileSystemKeepsTheOldFile) {
   ASSERT_TRUE(WriteFileBytes(path, std::string(40 * 1024, 'y'), &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string(40 * 1024, 'y'));
 }
+#endif
+
+TEST(FileIoTest, HardLinksStayJoined) {
+  TempDir dir;
+  WriteAll(dir.File("a.zra"), "old text, longer than the new");
+  fs::create_hard_link(dir.File("a.zra"), dir.File("b.zra"));
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(dir.File("a.zra"), "new", &error)) << error;
+  EXPECT_EQ(ReadAll(dir.File("a.zra")), "new");
+  EXPECT_EQ(ReadAll(dir.File("b.zra")), "new");
+  EXPECT_TRUE(fs::equivalent(dir.File("a.zra"), dir.File("b.zra")));
+#ifndef _WIN32
+  // (The C runtime on Windows always counts one link.)
+  EXPECT_EQ(fs::hard_link_count(dir.File("b.zra")), 2u);
+#endif
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.zra", "b.zra"}));
+}
+
+TEST(FileIoTest, TheLongestNameIsWrittenWithEitherKindOfTemporaryFile) {
+  const std::string name = std::string(251, 'n') + ".zra";
+  ASSERT_EQ(name.size(), 255u);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    ScopedFaults faults({-1, named});
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(WriteFileBytes(dir.File(name), "first", &error)) << error;
+    ASSERT_TRUE(WriteFileBytes(dir.File(name), "second", &error)) << error;
+    EXPECT_EQ(ReadAll(dir.File(name)), "second");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+  }
+}
+
+TEST(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileOrSaysItMayBeIncomplete) {
+  const std::string old_bytes(10000, 'o');
+  const std::string new_bytes(100000, 'n');
+  struct Case {
+    const char* name;
+    bool named_temp;
+    bool hard_link;  // written in place
+  };
+  for (const Case& c : {Case{"unnamed temporary file", false, false},
+                        Case{"named temporary file", true, false}, Case{"in place", false, true}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("game.zra");
+    WriteAll(path, old_bytes);
+    if (c.hard_link) {
+      fs::create_hard_link(path, dir.File("link.zra"));
+    }
+    const std::vector<std::string> entries = Entries(dir.path());
+    std::string error;
+    {
+      ScopedFaults faults({5000, c.named_temp});
+      EXPECT_FALSE(WriteFileBytes(path, new_bytes, &error));
+    }
+    EXPECT_EQ(Entries(dir.path()), entries);
+    if (c.hard_link) {
+      EXPECT_EQ(error, std::string("Input/output error") + kMayBeIncomplete);
+      EXPECT_EQ(ReadAll(path).substr(0, 5000), new_bytes.substr(0, 5000));
+    } else {
+      EXPECT_EQ(error, "Input/output error");
+      EXPECT_EQ(ReadAll(path), old_bytes);
+    }
+  }
+}
 
 TEST(FileIoTest, FoldersAreMadeWithTheFoldersAboveThem) {
   TempDir dir;
@@ -279,13 +365,17 @@ TEST(FileIoTest, RangeWritePatchesInPlace) {
   TempDir dir;
   const std::string path = dir.File("game.exe");
   WriteAll(path, "0123456789");
+#ifndef _WIN32
   const ino_t inode = InodeOf(path);
+#endif
   std::string error;
   ASSERT_TRUE(WriteFileRange(path, 3, std::string("ab\0", 3), &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string("012ab\0"
                                        "6789",
                                        10));
+#ifndef _WIN32
   EXPECT_EQ(InodeOf(path), inode);
+#endif
   // Past the end the file grows; nothing before the range is touched.
   ASSERT_TRUE(WriteFileRange(path, 8, "XYZ", &error)) << error;
   EXPECT_EQ(ReadAll(path), std::string("012ab\0"

@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::ScopedFaults;
 using test::TempDir;
 using test::WriteAll;
 
@@ -47,13 +48,6 @@ struct stat StatOf(const std::string& path) {
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
 }
-
-// Sets faults for one test and clears them after it.
-class ScopedFaults {
- public:
-  explicit ScopedFaults(const WriteFaults& faults) { WriteFaultsForTesting() = faults; }
-  ~ScopedFaults() { WriteFaultsForTesting() = WriteFaults(); }
-};
 
 // Runs `body` in a child process, as `uid`/`gid` when given (the superuser
 // only), and returns what it sends back on the pipe; "died" with the
@@ -169,19 +163,6 @@ TEST(FileWriteTest, OwnerGroupAndModeAreKept) {
   }
 }
 
-TEST(FileWriteTest, HardLinksStayJoined) {
-  TempDir dir;
-  WriteAll(dir.File("a.zra"), "old text, longer than the new");
-  ASSERT_EQ(::link(dir.File("a.zra").c_str(), dir.File("b.zra").c_str()), 0);
-  const ino_t inode = StatOf(dir.File("a.zra")).st_ino;
-  ASSERT_EQ(Write(dir.File("a.zra"), "new"), "ok");
-  EXPECT_EQ(ReadAll(dir.File("a.zra")), "new");
-  EXPECT_EQ(ReadAll(dir.File("b.zra")), "new");
-  EXPECT_EQ(StatOf(dir.File("b.zra")).st_ino, inode);
-  EXPECT_EQ(StatOf(dir.File("b.zra")).st_nlink, 2u);
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.zra", "b.zra"}));
-}
-
 TEST(FileWriteTest, AReadOnlyFolderTakesNoNewFileButItsFilesAreWrittenInPlace) {
   for (const bool as_nobody : {false, true}) {
     SCOPED_TRACE(as_nobody ? "as a user" : "as the running user");
@@ -207,54 +188,6 @@ TEST(FileWriteTest, AReadOnlyFolderTakesNoNewFileButItsFilesAreWrittenInPlace) {
     EXPECT_EQ(StatOf(path).st_ino, inode);
     EXPECT_EQ(write(folder + "/other.zra", "x"), "Permission denied");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"game.zra"});
-  }
-}
-
-TEST(FileWriteTest, TheLongestNameIsWrittenWithEitherKindOfTemporaryFile) {
-  const std::string name = std::string(251, 'n') + ".zra";
-  ASSERT_EQ(name.size(), 255u);
-  for (const bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
-    ScopedFaults faults({-1, named});
-    TempDir dir;
-    ASSERT_EQ(Write(dir.File(name), "first"), "ok");
-    ASSERT_EQ(Write(dir.File(name), "second"), "ok");
-    EXPECT_EQ(ReadAll(dir.File(name)), "second");
-    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
-  }
-}
-
-TEST(FileWriteTest, AWriteThatFailsHalfWayLeavesTheOldFileOrSaysItMayBeIncomplete) {
-  const std::string old_bytes(10000, 'o');
-  const std::string new_bytes(100000, 'n');
-  struct Case {
-    const char* name;
-    bool named_temp;
-    bool hard_link;  // written in place
-  };
-  for (const Case& c : {Case{"unnamed temporary file", false, false},
-                        Case{"named temporary file", true, false}, Case{"in place", false, true}}) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    const std::string path = dir.File("game.zra");
-    WriteAll(path, old_bytes);
-    if (c.hard_link) {
-      ASSERT_EQ(::link(path.c_str(), dir.File("link.zra").c_str()), 0);
-    }
-    const std::vector<std::string> entries = Entries(dir.path());
-    std::string error;
-    {
-      ScopedFaults faults({5000, c.named_temp});
-      EXPECT_FALSE(WriteFileBytes(path, new_bytes, &error));
-    }
-    EXPECT_EQ(Entries(dir.path()), entries);
-    if (c.hard_link) {
-      EXPECT_EQ(error, std::string("Input/output error") + kMayBeIncomplete);
-      EXPECT_EQ(ReadAll(path).substr(0, 5000), new_bytes.substr(0, 5000));
-    } else {
-      EXPECT_EQ(error, "Input/output error");
-      EXPECT_EQ(ReadAll(path), old_bytes);
-    }
   }
 }
 

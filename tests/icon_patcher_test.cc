@@ -1,8 +1,14 @@
 #include "compiler/icon_patcher.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "compiler/exe_layout.h"
 #include "tests/test_util.h"
@@ -69,7 +75,7 @@ TEST_F(IconPatcherTest, AnyFileOf766BytesIsTakenAsItIs) {
 TEST_F(IconPatcherTest, AnIconOfAnotherSizeGetsTheBuiltInImageAndAComplaint) {
   const std::string exe = Executable();
   WriteAll(dir_.File("256.ico"), IconFile('\x11', 2238));  // 32 x 32 in 256 colours
-  ASSERT_EQ(mkdir(dir_.File("folder.ico").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.File("folder.ico")));
   for (const std::string& icon :
        {dir_.File("256.ico"), dir_.File("missing.ico"), dir_.File("folder.ico")}) {
     SCOPED_TRACE(icon);
@@ -88,7 +94,7 @@ TEST_F(IconPatcherTest, WithoutTheMarkerNothingIsWritten) {
     EXPECT_EQ(Patch(""), exe);
     EXPECT_EQ(last_, IconPatch::kNotPatchable);
   }
-  unlink(exe_path_.c_str());
+  std::filesystem::remove(exe_path_);
   Patch("");
   EXPECT_EQ(last_, IconPatch::kNotPatchable);
   EXPECT_FALSE(test::PathExistsForTest(exe_path_));
@@ -96,24 +102,36 @@ TEST_F(IconPatcherTest, WithoutTheMarkerNothingIsWritten) {
 }
 
 TEST_F(IconPatcherTest, AnExecutableThatCannotBeWrittenIsReported) {
-  if (geteuid() != 0) {
+#ifdef _WIN32
+  // The read-only attribute, which holds for every user.
+  WriteAll(exe_path_, Executable());
+  std::filesystem::permissions(exe_path_, std::filesystem::perms::all,
+                               std::filesystem::perm_options::remove);
+  if (std::ofstream(exe_path_, std::ios::app)) {
+    GTEST_SKIP() << "this user may write read-only files (Wine run as root)";
+  }
+  const bool mounted = false;
+#else
+  const bool mounted = geteuid() == 0;
+  if (!mounted) {
     WriteAll(exe_path_, Executable());
     chmod(exe_path_.c_str(), 0444);
   } else {
     // Root writes through permission bits: use a read-only mount instead.
     const std::string mount_point = dir_.path() + "ro";
-    ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(mount_point));
     if (test::RunCommand("mount -t tmpfs -o size=4m tmpfs '" + mount_point + "' 2>/dev/null") != 0)
       GTEST_SKIP() << "cannot mount tmpfs here";
     exe_path_ = mount_point + "/game.exe";
     WriteAll(exe_path_, Executable());
     ASSERT_EQ(test::RunCommand("mount -o remount,ro '" + mount_point + "'"), 0);
   }
+#endif
   const std::string before = ReadAll(exe_path_);
   EXPECT_EQ(Patch(""), before);
   EXPECT_EQ(last_, IconPatch::kWriteFailed);
   EXPECT_FALSE(error_.empty());
-  if (geteuid() == 0) test::RunCommand("umount '" + dir_.path() + "ro'");
+  if (mounted) test::RunCommand("umount '" + dir_.path() + "ro'");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "tools/memblock.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "tests/test_images.h"
 #include "tests/test_util.h"
@@ -53,15 +57,18 @@ TEST(MemblockTest, RowsRunFromTheTopDown) {
   EXPECT_EQ(bytes.substr(12), std::string("\x1F\x00\xC0\x07", 4));
 }
 
-std::string Tool() { return "'" + test::BuildDir() + "zorbic-memblock'"; }
+using test::kNoErrors;
+using test::Quote;
+
+std::string Tool() { return Quote(test::Program("zorbic-memblock")); }
 
 TEST(MemblockProgramTest, ConvertsAnImageAndReplacesAnOlderFile) {
   TempDir dir;
   WriteAll(dir.File("two pixels.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
   WriteAll(dir.File("out.mem"), std::string(1000, 'x'));
-  EXPECT_EQ(
-      RunCommand(Tool() + " '" + dir.File("two pixels.bmp") + "' '" + dir.File("out.mem") + "'"),
-      0);
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.File("two pixels.bmp")) + " " +
+                       Quote(dir.File("out.mem"))),
+            0);
   EXPECT_EQ(ReadAll(dir.File("out.mem")),
             std::string("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16));
 }
@@ -74,19 +81,21 @@ TEST(MemblockProgramTest, FailuresNameTheFileAndWriteNothing) {
   std::string out;
   for (const std::string& input : {dir.File("missing.bmp"), dir.File("broken.png"), dir.path()}) {
     SCOPED_TRACE(input);
-    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("new.mem") + "' 2>&1", &out), 2);
+    EXPECT_EQ(
+        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("new.mem")) + " 2>&1", &out),
+        2);
     EXPECT_NE(out.find(input), std::string::npos) << out;
     EXPECT_FALSE(test::PathExistsForTest(dir.File("new.mem")));
-    EXPECT_EQ(RunCommand(Tool() + " '" + input + "' '" + dir.File("kept.mem") + "' 2>/dev/null"),
-              2);
+    EXPECT_EQ(
+        RunCommand(Tool() + " " + Quote(input) + " " + Quote(dir.File("kept.mem")) + kNoErrors), 2);
     EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");
   }
   // An output that cannot be written.
-  EXPECT_EQ(
-      RunCommand(Tool() + " '" + dir.File("good.bmp") + "' '" + dir.path() + "gone/x.mem' 2>&1",
-                 &out),
-      2);
-  EXPECT_NE(out.find("gone/x.mem"), std::string::npos);
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.File("good.bmp")) + " " +
+                           Quote(dir.path() + test::Native("gone/x.mem")) + " 2>&1",
+                       &out),
+            2);
+  EXPECT_NE(out.find(test::Native("gone/x.mem")), std::string::npos);
 }
 
 // "-" is standard input or output, as in other image tools; nothing else
@@ -95,17 +104,19 @@ TEST(MemblockProgramTest, DashReadsStandardInputAndWritesStandardOutput) {
   TempDir dir;
   const std::string memblock("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16);
   WriteAll(dir.File("in.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
-  const std::string in = " < '" + dir.File("in.bmp") + "'";
+  const std::string in = " < " + Quote(dir.File("in.bmp"));
+  const std::string here = test::InFolder(dir.path());
   std::string out;
-  EXPECT_EQ(RunCommand("cd '" + dir.path() + "' && " + Tool() + " - out.mem" + in), 0);
+  EXPECT_EQ(RunCommand(here + Tool() + " - out.mem" + in), 0);
   EXPECT_EQ(ReadAll(dir.File("out.mem")), memblock);
-  EXPECT_EQ(RunCommand("cd '" + dir.path() + "' && " + Tool() + " in.bmp -", &out), 0);
+  EXPECT_EQ(RunCommand(here + Tool() + " in.bmp -", &out), 0);
   EXPECT_EQ(out, memblock);
-  EXPECT_EQ(RunCommand("cd '" + dir.path() + "' && " + Tool() + " - -" + in, &out), 0);
+  EXPECT_EQ(RunCommand(here + Tool() + " - -" + in, &out), 0);
   EXPECT_EQ(out, memblock);
   EXPECT_FALSE(test::PathExistsForTest(dir.File("-")));
   // A broken image on standard input writes nothing to standard output.
-  EXPECT_EQ(RunCommand("printf 'BM12' | " + Tool() + " - - 2>&1", &out), 2);
+  WriteAll(dir.File("broken.bmp"), "BM12");
+  EXPECT_EQ(RunCommand(Tool() + " - - < " + Quote(dir.File("broken.bmp")) + " 2>&1", &out), 2);
   EXPECT_EQ(out.rfind("zorbic-memblock: standard input: ", 0), 0u) << out;
 }
 
@@ -118,7 +129,7 @@ TEST(MemblockProgramTest, HelpVersionAndWrongCommandLines) {
     EXPECT_NE(out.find("Exit status: 0 done, 2 an error."), std::string::npos);
   }
   EXPECT_EQ(RunCommand(Tool() + " --version", &out), 0);
-  EXPECT_EQ(out, "zorbic-memblock " ZORBIC_VERSION "\n");
+  EXPECT_EQ(out, std::string("zorbic-memblock " ZORBIC_VERSION) + test::kTextLineEnd);
   for (const char* args : {"", "one", "one two three", "--frobnicate a b"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(Tool() + " " + args + " 2>&1", &out), 2);
@@ -129,9 +140,15 @@ TEST(MemblockProgramTest, HelpVersionAndWrongCommandLines) {
 TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
   TempDir dir;
   WriteAll(dir.File("in.bmp"), Bmp24(2, 1, {255, 255, 255, 255, 0, 0}));
-  const std::string in = "'" + dir.File("in.bmp") + "'";
+  const std::string in = Quote(dir.File("in.bmp"));
   const std::string expected("\x02\0\0\0\x01\0\0\0\x10\0\0\0\xDF\xF7\x00\xF0", 16);
   std::string out;
+#ifdef _WIN32
+  // Standard output is the pipe to this test; NUL is the null device.
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/stdout", &out), 0);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " NUL"), 0);
+#else
   EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/stdout | cat", &out), 0);
   EXPECT_EQ(out, expected);
   EXPECT_EQ(RunCommand(Tool() + " " + in + " /dev/null"), 0);
@@ -143,10 +160,14 @@ TEST(MemblockProgramTest, WritesIntoDevicesAndPipesAndNeverOverAProtectedFile) {
                        " " + in + " '" + dir.File("pipe") + "'; wait"),
             0);
   EXPECT_EQ(ReadAll(dir.File("got")), expected);
+#endif
 
+  // Read-only for everyone: on Windows the read-only attribute.
   WriteAll(dir.File("kept.mem"), "old");
-  ASSERT_EQ(chmod(dir.File("kept.mem").c_str(), 0444), 0);
-  EXPECT_EQ(RunCommand(Tool() + " " + in + " '" + dir.File("kept.mem") + "' 2>&1", &out),
+  std::filesystem::permissions(dir.File("kept.mem"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+  EXPECT_EQ(RunCommand(Tool() + " " + in + " " + Quote(dir.File("kept.mem")) + " 2>&1", &out),
             2);  // the tools' error status
   EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
   EXPECT_EQ(ReadAll(dir.File("kept.mem")), "old");

@@ -1,12 +1,15 @@
 // Readers and the pixels they hand on: the reading limit, memblocks built
 // straight from a reader's rows, and files whose header asks for far more
 // than their data holds.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -165,6 +168,10 @@ TEST(PixelSinkTest, AnEarlyEndOfBitmapIsOneFill) {
             std::string("\0\0\0\0\0\0\0\0\xDF\xF7\xDF\xF7\xDF\xF7\0\0", 16));
 }
 
+#ifndef _WIN32
+// The memory a finished child held is read the POSIX way (wait4); Wine
+// reports no such figure for a Windows child, so these stay out there.
+
 std::uint32_t Crc32(const std::string& bytes) {
   std::uint32_t crc = 0xFFFFFFFF;
   for (unsigned char byte : bytes) {
@@ -257,6 +264,7 @@ TEST(PixelSinkTest, ASmallFileClaimingAHugeImageIsRefusedWithoutItsMemory) {
     EXPECT_LT(most_kib, 160 * 1024);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace zorbic

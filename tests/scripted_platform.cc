@@ -1,7 +1,6 @@
 #include "tests/scripted_platform.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/test_util.h"
 
 namespace zorbic::test {
 
@@ -60,21 +59,7 @@ bool ScriptedPlatform::RunAndWait(const std::string& program,
   processes.push_back({program, arguments, working_directory});
   if (on_run) return on_run(processes.back());
   // Started for real, without a shell, in the given folder.
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+  return StartAndWait(program, arguments, working_directory);
 }
 
 bool ScriptedPlatform::OpenUrl(const std::string& url) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_util.h"
+
 namespace zorbic {
 namespace {
 
@@ -44,10 +46,10 @@ TEST(SnippetsTest, FontSizeDropsTheRemainderAndInkTakesTheColour) {
 }
 
 TEST(SnippetsTest, FileNamesPathsAndIncludes) {
-  const std::string path = "/home/me/my games/title.bmp";
+  const std::string path = test::Native("/home/me/my games/title.bmp");
   EXPECT_EQ(FileNameSnippet(path), "\"title.bmp\"");
-  EXPECT_EQ(AbsolutePathSnippet(path), "\"/home/me/my games/title.bmp\"");
-  EXPECT_EQ(IncludeSnippet("/src/lib.zra"), "#include lib.zra");
+  EXPECT_EQ(AbsolutePathSnippet(path), "\"" + path + "\"");
+  EXPECT_EQ(IncludeSnippet(test::Native("/src/lib.zra")), "#include lib.zra");
   // Without a separator the whole answer is the file part.
   EXPECT_EQ(FileNameSnippet("title.bmp"), "\"title.bmp\"");
   EXPECT_EQ(IncludeSnippet("lib.zra"), "#include lib.zra");

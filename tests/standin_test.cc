@@ -11,6 +11,8 @@ namespace zorbic {
 namespace {
 
 using test::BuildDir;
+using test::kNoErrors;
+using test::Quote;
 using test::ReadAll;
 using test::RunCommand;
 using test::TempDir;
@@ -105,7 +107,7 @@ TEST(StandinCheckTest, Cases) {
 class StandinProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = temp_.File("my games/");
+    folder_ = temp_.File(test::Native("my games/"));
     std::filesystem::create_directory(folder_);
     source_ = folder_ + "space run.zra";
     exe_ = folder_ + "space run.exe";
@@ -115,7 +117,7 @@ class StandinProgramTest : public ::testing::Test {
   // are, so unquoted blanks split words the way the editor's parameter string is.
   int Zr(const std::string& args, const std::string& working_dir = "") {
     const std::string dir = working_dir.empty() ? temp_.path() : working_dir;
-    return RunCommand("cd '" + dir + "' && '" + BuildDir() + "zr.exe' " + args + " 2>/dev/null");
+    return RunCommand(test::InFolder(dir) + Quote(BuildDir() + "zr.exe") + " " + args + kNoErrors);
   }
 
   std::string Log() const { return ReadAll(folder_ + "ZRCompile.log"); }
@@ -150,7 +152,7 @@ TEST_F(StandinProgramTest, BuildWritesTheMarkerAndIconAtTheirOffsets) {
   // The executable's path as the Windows editor sends it, quoted and then
   // split at its blanks; and as one argument from an argument list.
   const std::string split_quoted = "\\\"" + exe_ + "\\\"";
-  const std::string single = "'" + exe_ + "'";
+  const std::string single = Quote(exe_);
   for (const std::string& args :
        {"-b " + split_quoted + " " + source_, "-f " + single + " " + source_}) {
     SCOPED_TRACE(args);
@@ -167,7 +169,7 @@ TEST_F(StandinProgramTest, BuildWritesTheMarkerAndIconAtTheirOffsets) {
 
 TEST_F(StandinProgramTest, BuildWithAFaultWritesNoExecutable) {
   WriteAll(source_, "x = 1\r\nWHILE x < 3\r\n  x = x + 1\r\n");
-  EXPECT_EQ(Zr("-b '" + exe_ + "' " + source_), 1);
+  EXPECT_EQ(Zr("-b " + Quote(exe_) + " " + source_), 1);
   EXPECT_EQ(Log(), "WHILE without ENDWHILE at line 2\r\n");
   EXPECT_FALSE(Exists(exe_));
 }
@@ -178,7 +180,7 @@ TEST_F(StandinProgramTest, UnreadableSourceIsAFaultWithoutALineNumber) {
   const std::string expected = "Source file " + missing + " cannot be read\r\n";
   EXPECT_EQ(Zr("-c " + missing), 1);
   EXPECT_EQ(Log(), expected);
-  EXPECT_EQ(Zr("-b '" + exe_ + "' " + missing), 1);
+  EXPECT_EQ(Zr("-b " + Quote(exe_) + " " + missing), 1);
   EXPECT_EQ(Log(), expected);
   EXPECT_FALSE(Exists(exe_));
 }
@@ -191,7 +193,8 @@ TEST_F(StandinProgramTest, SourceWithoutAFolderLogsInTheWorkingDirectory) {
 
 TEST_F(StandinProgramTest, BadArgumentsPrintUsageAndWriteNoLog) {
   WriteAll(temp_.File("a.zra"), "");
-  for (const char* args : {"", "-c", "-q a.zra", "-b a.exe", "-b '' a.zra"}) {
+  for (const std::string& args :
+       std::vector<std::string>{"", "-c", "-q a.zra", "-b a.exe", "-b " + Quote("") + " a.zra"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(Zr(args), 2);
   }

@@ -1,8 +1,12 @@
-// Shared helpers for tests: temporary folders and whole-file reads/writes.
+// Shared helpers for tests: temporary folders, whole-file reads/writes and
+// command lines that read the same on POSIX and on Windows.
 #ifndef ZORBIC_TESTS_TEST_UTIL_H_
 #define ZORBIC_TESTS_TEST_UTIL_H_
 
 #include <string>
+#include <vector>
+
+#include "platform/file_io.h"
 
 namespace zorbic::test {
 
@@ -22,9 +26,10 @@ class TempDir {
 };
 
 // For a test program's main: points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME and TMPDIR at folders inside a fresh one, so that no test
-// (nor the library code under it) reads or writes the user's own; the
-// folder goes with its contents when the object does.
+// XDG_CACHE_HOME and TMPDIR (on Windows USERPROFILE, APPDATA, LOCALAPPDATA,
+// TEMP and TMP) at folders inside a fresh one, so that no test (nor the
+// library code under it) reads or writes the user's own; the folder goes
+// with its contents when the object does.
 class PrivateHome {
  public:
   PrivateHome();
@@ -36,10 +41,38 @@ class PrivateHome {
   std::string root_;
 };
 
+// Sets the writing routine's test faults for one test and clears them after it.
+class ScopedFaults {
+ public:
+  explicit ScopedFaults(const WriteFaults& faults) { WriteFaultsForTesting() = faults; }
+  ~ScopedFaults() { WriteFaultsForTesting() = WriteFaults(); }
+};
+
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
-// Runs a command line through /bin/sh; returns its exit status, stdout in `out`.
+// Runs a command line through the system's shell (/bin/sh, or cmd.exe on
+// Windows); returns its exit status, stdout in `out`. Build command lines
+// from Quote and kNoErrors so that they read the same to both shells.
 int RunCommand(const std::string& command, std::string* out = nullptr);
+// `word` as one shell word: in single quotes for sh, double quotes for cmd.
+std::string Quote(const std::string& word);
+// Appended to a command line: its standard error is thrown away.
+extern const char* const kNoErrors;
+// The line end of the text a program prints (usage, version): CR LF on
+// Windows, where standard output is opened as text.
+extern const char* const kTextLineEnd;
+// Put before a command: it runs in `folder`.
+std::string InFolder(const std::string& folder);
+// The file name of one of the build's programs, in the build folder.
+std::string Program(const std::string& name);
+// Starts `program` without a shell in `working_directory` (unless empty)
+// and waits for it; false when it could not be started. `exit_code` gets
+// its exit status when given.
+bool StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& working_directory, int* exit_code = nullptr);
+// A path written with '/' in the platform's own separator, so that one
+// table of cases serves every platform.
+std::string Native(std::string path);
 bool PathExistsForTest(const std::string& path);
 std::string BuildDir();   // ends in the separator
 std::string SourceDir();  // ends in the separator

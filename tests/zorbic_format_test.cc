@@ -1,40 +1,57 @@
 // zorbic-format run as a program, the way scripts and save hooks use it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "tests/test_util.h"
 
 namespace zorbic {
 namespace {
 
+using test::kNoErrors;
+using test::Quote;
 using test::ReadAll;
 using test::RunCommand;
 using test::TempDir;
 using test::WriteAll;
 
-std::string Tool() { return "'" + test::BuildDir() + "zorbic-format'"; }
+std::string Tool() { return Quote(test::Program("zorbic-format")); }
+
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
 
 TEST(ZorbicFormatTest, FormatsFilesInPlaceAsTheEditorSavesThem) {
   TempDir dir;
   const std::string a = dir.File("a game.zra"), b = dir.File("b.zra");
+  // A name of 8-bit letters, as Windows hands them on in its ANSI code page.
+  const std::string c = dir.File("caf\xE9.zra");
   WriteAll(a, "sync on\nprint \"hi\"\r\nrem Done");
   WriteAll(b, "");
-  EXPECT_EQ(RunCommand(Tool() + " '" + a + "' '" + b + "'"), 0);
+  WriteAll(c, "cls");
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(a) + " " + Quote(b) + " " + Quote(c)), 0);
   EXPECT_EQ(ReadAll(a), "SYNC ON\r\nPRINT \"hi\"\r\nREM done\r\n");
   EXPECT_EQ(ReadAll(b), "\r\n");  // an empty file comes back as one line end
+  EXPECT_EQ(ReadAll(c), "CLS\r\n");
 }
 
 TEST(ZorbicFormatTest, StandardInputToStandardOutput) {
   TempDir dir;
   WriteAll(dir.File("in"), "wait key\nif");
   std::string out;
-  EXPECT_EQ(RunCommand(Tool() + " < '" + dir.File("in") + "'", &out), 0);
+  EXPECT_EQ(RunCommand(Tool() + " < " + Quote(dir.File("in")), &out), 0);
   EXPECT_EQ(out, "WAIT KEY\r\nIF\r\n");
   // Standard input holds one text: a second "-" finds it used up and adds
   // no empty source's line end.
-  EXPECT_EQ(RunCommand(Tool() + " - - < '" + dir.File("in") + "'", &out), 0);
+  EXPECT_EQ(RunCommand(Tool() + " - - < " + Quote(dir.File("in")), &out), 0);
   EXPECT_EQ(out, "WAIT KEY\r\nIF\r\n");
-  EXPECT_EQ(RunCommand(Tool() + " - < /dev/null", &out), 0);
+  EXPECT_EQ(RunCommand(Tool() + " - < " + kNullDevice, &out), 0);
   EXPECT_EQ(out, "\r\n");
 }
 
@@ -59,12 +76,11 @@ TEST(ZorbicFormatTest, LineEndsAsTheEditorReadsThem) {
     WriteAll(dir.File("in"), c.in);
     std::string out;
     // --force: the NUL case is read as the editor reads it.
-    EXPECT_EQ(RunCommand(Tool() + " --force < '" + dir.File("in") + "'", &out), 0);
+    EXPECT_EQ(RunCommand(Tool() + " --force < " + Quote(dir.File("in")), &out), 0);
     EXPECT_EQ(out, c.out);
   }
 }
 
-// A picture or program handed over by mistake would lose its NUL bytes to
 // --check writes nothing and names each input that would change, one a
 // line, as gofmt -l does; standard input is named "-".
 TEST(ZorbicFormatTest, CheckWritesNothingAndNamesWhatWouldChange) {
@@ -73,19 +89,20 @@ TEST(ZorbicFormatTest, CheckWritesNothingAndNamesWhatWouldChange) {
   WriteAll(done, "PRINT 1\r\n");
   WriteAll(todo, "print 1\r\n");
   std::string out;
-  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "'", &out), 0);
+  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done), &out), 0);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "' '" + todo + "'", &out), 1);
+  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done) + " " + Quote(todo), &out), 1);
   EXPECT_EQ(out, todo + "\n");
   EXPECT_EQ(ReadAll(todo), "print 1\r\n");
-  EXPECT_EQ(RunCommand(Tool() + " --check - < '" + todo + "'", &out), 1);
+  EXPECT_EQ(RunCommand(Tool() + " --check - < " + Quote(todo), &out), 1);
   EXPECT_EQ(out, "-\n");
   // Line ends alone count as a change: the editor would write CR LF.
   WriteAll(done, "PRINT 1\n");
-  EXPECT_EQ(RunCommand(Tool() + " --check '" + done + "'", &out), 1);
+  EXPECT_EQ(RunCommand(Tool() + " --check " + Quote(done), &out), 1);
   EXPECT_EQ(ReadAll(done), "PRINT 1\n");
 }
 
+// A picture or program handed over by mistake would lose its NUL bytes to
 // line breaks.
 TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
   TempDir dir;
@@ -96,8 +113,8 @@ TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
   WriteAll(dir.File("in"), binary);
   std::string out;
   for (const std::string& args :
-       {"'" + picture + "' '" + other + "'", "--check '" + picture + "' '" + other + "'",
-        std::string("- < '") + dir.File("in") + "'"}) {
+       {Quote(picture) + " " + Quote(other), "--check " + Quote(picture) + " " + Quote(other),
+        "- < " + Quote(dir.File("in"))}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(Tool() + " " + args + " 2>&1", &out), 2);
     EXPECT_NE(out.find("NUL"), std::string::npos) << out;
@@ -108,7 +125,7 @@ TEST(ZorbicFormatTest, FilesWithNulBytesAreRefusedUnlessForced) {
     EXPECT_EQ(ReadAll(picture), binary);
   }
   EXPECT_EQ(ReadAll(other), "PRINT 1\r\n");  // the other files are still formatted
-  EXPECT_EQ(RunCommand(Tool() + " --force '" + picture + "'"), 0);
+  EXPECT_EQ(RunCommand(Tool() + " --force " + Quote(picture)), 0);
   EXPECT_EQ(ReadAll(picture), "\x89PNG\r\n\x1A\r\n\r\n\r\n\r\n\r\nIHDR PRINT\r\n");
 }
 
@@ -117,20 +134,23 @@ TEST(ZorbicFormatTest, UnreadableOrUnwritableFilesAreNamedAndLeftAsTheyWere) {
   const std::string good = dir.File("good.zra");
   WriteAll(good, "print 1");
   std::string out;
-  EXPECT_EQ(RunCommand(Tool() + " '" + dir.File("missing.zra") + "' '" + good + "' 2>&1", &out), 2);
+  EXPECT_EQ(
+      RunCommand(Tool() + " " + Quote(dir.File("missing.zra")) + " " + Quote(good) + " 2>&1", &out),
+      2);
   EXPECT_NE(out.find("missing.zra"), std::string::npos);
   EXPECT_EQ(ReadAll(good), "PRINT 1\r\n");  // the other files are still formatted
 
-  EXPECT_EQ(RunCommand(Tool() + " '" + dir.path() + "' 2>&1", &out), 2);
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(dir.path()) + " 2>&1", &out), 2);
   EXPECT_NE(out.find("Is a directory"), std::string::npos);
 }
 
+#ifndef _WIN32
 // A disk that fills up half-way through the write must leave the file whole.
 TEST(ZorbicFormatTest, AFailedWriteLeavesTheFileAsItWas) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
   TempDir dir;
   const std::string mount_point = dir.path() + "small";
-  ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(mount_point));
   if (RunCommand("mount -t tmpfs -o size=64k tmpfs '" + mount_point + "' 2>/dev/null") != 0)
     GTEST_SKIP() << "cannot mount tmpfs here";
   std::string source;
@@ -143,6 +163,7 @@ TEST(ZorbicFormatTest, AFailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadAll(file), source);
   RunCommand("umount '" + mount_point + "'");
 }
+#endif
 
 // One exit scheme for both tools: 0 done, 1 would change (--check), 2 error.
 TEST(ZorbicFormatTest, HelpVersionAndUnknownOptions) {
@@ -154,13 +175,13 @@ TEST(ZorbicFormatTest, HelpVersionAndUnknownOptions) {
               std::string::npos);
   }
   EXPECT_EQ(RunCommand(Tool() + " --version", &out), 0);
-  EXPECT_EQ(out, "zorbic-format " ZORBIC_VERSION "\n");
+  EXPECT_EQ(out, std::string("zorbic-format " ZORBIC_VERSION) + test::kTextLineEnd);
   EXPECT_EQ(RunCommand(Tool() + " --frobnicate 2>&1", &out), 2);
   EXPECT_NE(out.find("unknown option --frobnicate"), std::string::npos);
   // After "--" a name that looks like an option is a file.
   TempDir dir;
   WriteAll(dir.File("-h"), "print");
-  EXPECT_EQ(RunCommand("cd '" + dir.path() + "' && " + Tool() + " -- -h"), 0);
+  EXPECT_EQ(RunCommand(test::InFolder(dir.path()) + Tool() + " -- -h"), 0);
   EXPECT_EQ(ReadAll(dir.File("-h")), "PRINT\r\n");
 }
 

@@ -19,8 +19,9 @@ void PutLittle32(std::uint8_t* out, std::uint32_t value) {
 // as masks and shifts the compiler can run on many pixels at once,
 // assembled little-endian.
 // GCC runs the loop on vectors; with AVX2, where the processor has it,
-// several times faster than on the baseline's SSE2.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// several times faster than on the baseline's SSE2. The choice at load
+// time needs ELF's indirect functions, which Windows programs lack.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #endif
 void PutWords(const std::uint8_t* __restrict rgb, size_t count, std::uint8_t* __restrict word) {

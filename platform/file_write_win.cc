@@ -1,0 +1,318 @@
+// The writing routine of file_io.h on Windows: the read-only attribute and
+// the rights of the file respected, replacement through a temporary file
+// that keeps the old file's attributes and security, writing in place where
+// no temporary file can be made or hard links would split, streams for
+// devices and pipes, and no temporary file left behind.
+#include <io.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/file_io.h"
+#include "platform/windows_file.h"
+
+namespace zorbic {
+namespace {
+
+using windows::Fail;
+using windows::Handle;
+using windows::kIsDirectory;
+using windows::OpenExisting;
+using windows::SystemName;
+
+// The largest piece handed to one WriteFile call.
+constexpr std::size_t kMaxWrite = 1u << 30;
+
+// The process's own descriptors by the names the other systems give them:
+// writing to them means the handle as it is, never a reopening.
+bool DescriptorOf(const std::string& path, HANDLE* handle) {
+  int fd = -1;
+  if (path == "/dev/stdin") fd = 0;
+  if (path == "/dev/stdout") fd = 1;
+  if (path == "/dev/stderr") fd = 2;
+  constexpr const char kFdFolder[] = "/dev/fd/";
+  const std::size_t length = sizeof kFdFolder - 1;
+  if (fd < 0 && path.size() > length && path.compare(0, length, kFdFolder) == 0) {
+    fd = 0;
+    for (std::size_t i = length; i < path.size(); ++i) {
+      if (path[i] < '0' || path[i] > '9' || fd > 100000) return false;
+      fd = fd * 10 + (path[i] - '0');
+    }
+  }
+  if (fd < 0) return false;
+  *handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return true;
+}
+
+// Writes the pieces at the handle's position; counts what went out in
+// `*written`. On failure GetLastError() holds the reason (ERROR_CANCELLED
+// when the pieces gave up).
+bool WritePieces(HANDLE handle, const FilePieces& next_piece, std::uint64_t* written) {
+  const WriteFaults faults = WriteFaultsForTesting();
+  for (std::string_view piece;;) {
+    if (!next_piece(&piece)) {
+      SetLastError(ERROR_CANCELLED);
+      return false;
+    }
+    if (piece.empty()) return true;
+    while (!piece.empty()) {
+      std::size_t size = std::min(piece.size(), kMaxWrite);
+      if (faults.fail_after_bytes >= 0) {
+        const auto limit = static_cast<std::uint64_t>(faults.fail_after_bytes);
+        const std::uint64_t room = limit > *written ? limit - *written : 0;
+        if (room == 0) {
+          SetLastError(ERROR_IO_DEVICE);
+          return false;
+        }
+        size = static_cast<std::size_t>(std::min<std::uint64_t>(size, room));
+      }
+      DWORD done = 0;
+      if (!WriteFile(handle, piece.data(), static_cast<DWORD>(size), &done, nullptr)) return false;
+      if (done == 0) {  // no progress without an error: the device is full
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+      }
+      piece.remove_prefix(done);
+      *written += done;
+    }
+  }
+}
+
+std::string ReasonAfter(DWORD code, bool touched) {
+  return SystemErrorText(code) + (touched ? kMayBeIncomplete : "");
+}
+
+// Streams: devices, pipes and descriptors are written as they are.
+bool WriteStream(HANDLE handle, const FilePieces& next_piece, std::string* error) {
+  std::uint64_t written = 0;
+  DWORD code = ERROR_SUCCESS;
+  if (!WritePieces(handle, next_piece, &written)) code = GetLastError();
+  // A file on a disk behind a descriptor must reach the disk; a device or
+  // a pipe has nothing to flush.
+  if (code == ERROR_SUCCESS && GetFileType(handle) == FILE_TYPE_DISK && !FlushFileBuffers(handle)) {
+    code = GetLastError();
+  }
+  return code == ERROR_SUCCESS || Fail(error, ReasonAfter(code, written > 0));
+}
+
+bool WriteInPlace(const std::wstring& target, const FilePieces& next_piece, std::string* error) {
+  // No truncation at the open: the old contents go only as the new ones
+  // replace them, and the length is cut at the end.
+  Handle file(OpenExisting(target, GENERIC_WRITE));
+  if (!file.valid()) return Fail(error, GetLastError());
+  std::uint64_t written = 0;
+  DWORD code = ERROR_SUCCESS;
+  if (!WritePieces(file.get(), next_piece, &written)) code = GetLastError();
+  if (code == ERROR_SUCCESS && !SetEndOfFile(file.get())) code = GetLastError();
+  if (code == ERROR_SUCCESS && !FlushFileBuffers(file.get())) code = GetLastError();
+  if (!file.Close() && code == ERROR_SUCCESS) code = GetLastError();
+  if (code == ERROR_SUCCESS) return true;
+  // Nothing was changed when the pieces gave up before the first byte.
+  return Fail(error, ReasonAfter(code, written > 0 || code != ERROR_CANCELLED));
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L"\\/");
+  if (cut == std::wstring::npos) {
+    // "C:name" lies in drive C's working folder, a bare name in ours.
+    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : std::wstring(L".\\");
+  }
+  return path.substr(0, cut + 1);
+}
+
+// The name an open file really has, its symbolic links and junctions
+// followed, so that a link stays and its target gets the new contents.
+std::wstring FinalName(HANDLE handle, const std::wstring& fallback) {
+  const DWORD needed = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (needed == 0) return fallback;
+  std::wstring name(needed, L'\0');
+  const DWORD got = GetFinalPathNameByHandleW(handle, name.data(), needed, FILE_NAME_NORMALIZED);
+  if (got == 0 || got >= needed) return fallback;
+  name.resize(got);
+  return name;
+}
+
+// Marks a file to vanish when its last handle closes, or takes the mark
+// back: a temporary file so marked leaves nothing behind however the
+// process ends (a console's Ctrl+C, a kill from the task list).
+bool MarkForDeletion(HANDLE handle, bool doomed) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = doomed ? TRUE : FALSE;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+// A fresh file of a short name beside `target`, so that the final move
+// stays on one volume.
+HANDLE CreateTempBeside(const std::wstring& target, std::wstring* temp) {
+  std::wstring folder = FolderOf(target);
+  if (folder.back() != L'\\' && folder.back() != L'/' && folder.back() != L':') folder += L'\\';
+  const auto seed =
+      static_cast<std::uint64_t>(GetTickCount64()) ^ (std::uint64_t{GetCurrentProcessId()} << 20);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::uint64_t tag = (seed + attempt * 0x9E3779B97F4A7C15ull) & 0xFFFFFF;
+    wchar_t name[16];
+    wsprintfW(name, L"~zw%06x.tmp", static_cast<unsigned>(tag));
+    *temp = folder + name;
+    const HANDLE handle = CreateFileW(temp->c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+// A name that is new (or vanished meanwhile) is moved into place; the
+// write-through flag returns only once the move is on the disk.
+DWORD MoveIntoPlace(const std::wstring& target, const std::wstring& temp) {
+  return MoveFileExW(temp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? ERROR_SUCCESS
+             : GetLastError();
+}
+
+// ReplaceFileW keeps what belongs to the old file rather than to its
+// contents: its security, creation time and short name. `only_copy` is set
+// when the old file is gone and `temp` holds the only copy of the contents,
+// which must then be kept.
+DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temp, DWORD attributes,
+                      bool* only_copy) {
+  // A program that holds the old file without letting others rename it
+  // makes the replace fail, and not every implementation of it then leaves
+  // the folder as it was: asked first.
+  {
+    Handle probe(OpenExisting(target, DELETE));
+    if (!probe.valid()) return GetLastError();
+  }
+  // The attributes are set on the new file itself as well: not every
+  // implementation of the replace carries them over.
+  SetFileAttributesW(temp.c_str(),
+                     attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                   nullptr)) {
+    // The replace has no write-through of its own.
+    Handle replaced(OpenExisting(target, GENERIC_WRITE));
+    if (replaced.valid()) FlushFileBuffers(replaced.get());
+    return ERROR_SUCCESS;
+  }
+  const DWORD code = GetLastError();
+  // Gone since it was looked at: then it is a new name after all.
+  if (code == ERROR_FILE_NOT_FOUND) return MoveIntoPlace(target, temp);
+  // The old file was removed but the new one not renamed: move it there.
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    const DWORD moved = MoveIntoPlace(target, temp);
+    *only_copy = moved != ERROR_SUCCESS;
+    return moved;
+  }
+  return code;
+}
+
+enum class Replace { kDone, kFailed, kNoTempFile };
+
+// Writes a temporary file beside `target` and puts it in the target's
+// place. kNoTempFile (with nothing written) when the folder takes no new
+// file but the old one may be written in place. `old` is null for a name
+// that does not exist yet.
+Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION* old,
+                           const FilePieces& next_piece, std::string* error) {
+  std::wstring temp;
+  Handle file(CreateTempBeside(target, &temp));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    if (old != nullptr && (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT)) {
+      return Replace::kNoTempFile;
+    }
+    Fail(error, code);
+    return Replace::kFailed;
+  }
+  // Where the file system cannot mark it, the failure paths below remove it.
+  const bool marked = MarkForDeletion(file.get(), true);
+  std::uint64_t written = 0;
+  DWORD code = ERROR_SUCCESS;
+  if (!WritePieces(file.get(), next_piece, &written)) code = GetLastError();
+  // The contents reach the disk before any name points at them.
+  if (code == ERROR_SUCCESS && !FlushFileBuffers(file.get())) code = GetLastError();
+  if (code == ERROR_SUCCESS && marked && !MarkForDeletion(file.get(), false)) {
+    code = GetLastError();
+  }
+  if (!file.Close() && code == ERROR_SUCCESS) code = GetLastError();
+  bool only_copy = false;
+  if (code == ERROR_SUCCESS) {
+    code = old != nullptr ? ReplaceExisting(target, temp, old->dwFileAttributes, &only_copy)
+                          : MoveIntoPlace(target, temp);
+  }
+  if (only_copy) {
+    std::string kept;
+    AnsiFromWide(temp, &kept);
+    Fail(error, SystemErrorText(code) + "; the new contents are in " + kept);
+    return Replace::kFailed;
+  }
+  if (code != ERROR_SUCCESS) {
+    DeleteFileW(temp.c_str());
+    Fail(error, code);
+    return Replace::kFailed;
+  }
+  return Replace::kDone;
+}
+
+}  // namespace
+
+bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
+                       NonRegularTarget non_regular) {
+  const bool stream = non_regular == NonRegularTarget::kWriteAsStream;
+  HANDLE descriptor = INVALID_HANDLE_VALUE;
+  if (DescriptorOf(path, &descriptor)) {
+    if (!stream) return Fail(error, kNotRegularFile);
+    if (descriptor == INVALID_HANDLE_VALUE || descriptor == nullptr) {
+      return Fail(error, ERROR_INVALID_HANDLE);
+    }
+    return WriteStream(descriptor, next_piece, error);
+  }
+  const std::wstring name = SystemName(path);
+  // Opened without any access, only to learn what the name is.
+  Handle probe(OpenExisting(name, 0));
+  if (!probe.valid()) {
+    const DWORD code = GetLastError();
+    // A vanished folder on the way is a failure; a missing file is new.
+    if (code != ERROR_FILE_NOT_FOUND) return Fail(error, code);
+    return ReplaceThroughTemp(name, nullptr, next_piece, error) == Replace::kDone;
+  }
+  if (GetFileType(probe.get()) != FILE_TYPE_DISK) {
+    if (!stream) return Fail(error, kNotRegularFile);
+    probe.Close();
+    Handle device(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!device.valid()) return Fail(error, GetLastError());
+    return WriteStream(device.get(), next_piece, error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(probe.get(), &info)) return Fail(error, GetLastError());
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(error, kIsDirectory);
+  const std::wstring target = FinalName(probe.get(), name);
+  probe.Close();
+  // A read-only file is one the user may not write, whoever asks; so is
+  // one whose rights deny writing, or one another program holds locked.
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Fail(error, ERROR_ACCESS_DENIED);
+  {
+    Handle writable(OpenExisting(target, GENERIC_WRITE));
+    if (!writable.valid()) return Fail(error, GetLastError());
+  }
+  // A new file would split hard links: then the file itself is overwritten.
+  if (info.nNumberOfLinks <= 1) {
+    switch (ReplaceThroughTemp(target, &info, next_piece, error)) {
+      case Replace::kDone:
+        return true;
+      case Replace::kFailed:
+        return false;
+      case Replace::kNoTempFile:
+        break;
+    }
+  }
+  return WriteInPlace(target, next_piece, error);
+}
+
+}  // namespace zorbic

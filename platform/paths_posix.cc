@@ -1,0 +1,56 @@
+// The system side of paths.h on POSIX systems.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace zorbic {
+
+bool PathExists(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableDirectory(const std::string& path) {
+  return IsDirectory(path) && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool SetWorkingDirectory(const std::string& directory) {
+  return !directory.empty() && chdir(directory.c_str()) == 0;
+}
+
+std::string WorkingDirectory() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string dir(buffer.data());
+  if (dir.empty() || dir.back() != kDirSeparator) dir += kDirSeparator;
+  return dir;
+}
+
+bool IsAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
+std::string ExecutablePath() {
+  // Linux names the running program's file here, links resolved.
+  std::vector<char> buffer(PATH_MAX + 1);
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace zorbic

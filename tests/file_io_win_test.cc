@@ -1,0 +1,185 @@
+// Byte-exact file access on Windows: names in the ANSI code page, the
+// read-only attribute, files held open by others, and names of devices.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "tests/test_util.h"
+
+namespace zorbic {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadAll;
+using test::TempDir;
+using test::WriteAll;
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+TEST(FileIoWinTest, NamesAreBytesOfTheAnsiCodePage) {
+  // "é" is one byte in the Western code pages, as a narrow name arrives.
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  TempDir dir;
+  const std::string name = dir.File("caf\xE9 \xA3.zra");
+  std::string error, bytes;
+  ASSERT_TRUE(WriteFileBytes(name, "PRINT 1\r\n", &error)) << error;
+  // The wide name the system holds is the same name.
+  EXPECT_TRUE(fs::exists(fs::path(dir.path()) / L"caf\u00e9 \u00a3.zra"));
+  ASSERT_EQ(ReadFileBytes(name, &bytes, &error), ReadStatus::kOk) << error;
+  EXPECT_EQ(bytes, "PRINT 1\r\n");
+  EXPECT_TRUE(PathExists(name));
+  EXPECT_TRUE(WriteFileRange(name, 0, "REM", &error)) << error;
+  ASSERT_TRUE(ReadFileRange(name, 0, 5, &bytes, &error)) << error;
+  EXPECT_EQ(bytes, "REMNT");
+}
+
+TEST(FileIoWinTest, AReadOnlyFileIsRefusedAndKept) {
+  TempDir dir;
+  const std::string path = dir.File("a.zra");
+  WriteAll(path, "old");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string error;
+  EXPECT_FALSE(WriteFileBytes(path, "new", &error));
+  EXPECT_EQ(error, "Permission denied");
+  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileIoWinTest, ReplaceKeepsTheOldFilesAttributes) {
+  TempDir dir;
+  const std::string path = dir.File("a.zra");
+  WriteAll(path, "old text, longer than the new one");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(path, "new", &error)) << error;
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_TRUE(AttributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+}
+
+TEST(FileIoWinTest, AReaderSeesTheOldContentsWhole) {
+  TempDir dir;
+  const std::string path = dir.File("a.zra");
+  WriteAll(path, "old");
+  // A reader that lets others rename and delete, as the editor's own reads do.
+  const HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::string error;
+  const bool written = WriteFileBytes(path, "new", &error);
+  char buffer[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(reader, buffer, sizeof buffer, &got, nullptr));
+  CloseHandle(reader);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(std::string(buffer, got), "old");
+  EXPECT_EQ(ReadAll(path), "new");
+}
+
+TEST(FileIoWinTest, AFileLockedByAnotherProgramIsRefusedAndKept) {
+  // Opened without sharing, or sharing all but renaming and deleting, as
+  // some programs hold their files.
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    SCOPED_TRACE(share);
+    TempDir dir;
+    const std::string path = dir.File("a.zra");
+    WriteAll(path, "old");
+    const HANDLE holder =
+        CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::string error;
+    EXPECT_FALSE(WriteFileBytes(path, "new", &error));
+    EXPECT_FALSE(error.empty());
+    CloseHandle(holder);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a.zra"});
+  }
+}
+
+TEST(FileIoWinTest, DevicesAreWrittenAsStreamsOrRefusedButNeverReplaced) {
+  std::string bytes, error;
+  EXPECT_EQ(ReadFileBytes("NUL", &bytes, &error), ReadStatus::kError);
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_FALSE(ReadFileRange("NUL", 0, 1, &bytes, &error));
+  EXPECT_FALSE(WriteFileBytes("NUL", "gone", &error));
+  EXPECT_EQ(error, kNotRegularFile);
+  EXPECT_TRUE(WriteFileBytes("NUL", "gone", &error, NonRegularTarget::kWriteAsStream)) << error;
+  EXPECT_FALSE(WriteFileBytes("/dev/stdout", "x", &error));
+  EXPECT_EQ(error, kNotRegularFile);
+}
+
+// Run only as the child of the next test: writes, and is killed half-way.
+TEST(FileIoWinTest, DISABLED_KilledMidWrite) {
+  const char* path = std::getenv("ZORBIC_KILLED_WRITE");
+  ASSERT_NE(path, nullptr);
+  int pieces = 0;
+  const std::string chunk(4096, 'x');
+  std::string error;
+  WriteFileInPieces(
+      path,
+      [&](std::string_view* piece) {
+        if (++pieces == 3) TerminateProcess(GetCurrentProcess(), 9);
+        *piece = chunk;
+        return true;
+      },
+      &error);
+}
+
+// Sets an environment variable for the children started meanwhile.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    char old[256];
+    const DWORD got = GetEnvironmentVariableA(name, old, sizeof old);
+    had_ = got > 0 && got < sizeof old;
+    if (had_) old_ = old;
+    SetEnvironmentVariableA(name, value);
+  }
+  ~ScopedVariable() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(FileIoWinTest, AProcessKilledMidWriteLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.File("game.zra");
+  WriteAll(path, "old");
+  int exit_code = 0;
+  {
+    const ScopedVariable target("ZORBIC_KILLED_WRITE", path.c_str());
+    // The child runs its one test whichever part of the tests this is.
+    const ScopedVariable shards("GTEST_TOTAL_SHARDS", nullptr);
+    const ScopedVariable shard("GTEST_SHARD_INDEX", nullptr);
+    ASSERT_TRUE(test::StartAndWait(ExecutablePath(),
+                                   {"--gtest_also_run_disabled_tests", "--gtest_brief=1",
+                                    "--gtest_filter=FileIoWinTest.DISABLED_KilledMidWrite"},
+                                   "", &exit_code));
+  }
+  EXPECT_EQ(exit_code, 9) << "the child was not killed in the write";
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"game.zra"});
+  EXPECT_EQ(ReadAll(path), "old");
+}
+
+}  // namespace
+}  // namespace zorbic
