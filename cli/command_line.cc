@@ -5,10 +5,9 @@
 
 namespace zorbic {
 
-CommandLineOutcome ParseCommandLine(int argc, char** argv, const char* program, const char* usage,
-                                    const std::vector<std::string>& flags,
-                                    std::vector<std::string>* operands,
-                                    std::vector<std::string>* given) {
+bool ParseCommandLine(int argc, char** argv, const char* program, const char* usage,
+                      const std::vector<std::string>& flags, std::vector<std::string>* operands,
+                      std::vector<std::string>* given, int* exit_status) {
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -18,18 +17,21 @@ CommandLineOutcome ParseCommandLine(int argc, char** argv, const char* program, 
       options_done = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(usage, stdout);
-      return CommandLineOutcome::kAnswered;
+      *exit_status = 0;
+      return false;
     } else if (arg == "--version") {
       std::printf("%s %s\n", program, ZORBIC_VERSION);
-      return CommandLineOutcome::kAnswered;
+      *exit_status = 0;
+      return false;
     } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
       given->push_back(arg);
     } else {
       std::fprintf(stderr, "%s: unknown option %s\n%s", program, arg.c_str(), usage);
-      return CommandLineOutcome::kRefused;
+      *exit_status = 2;
+      return false;
     }
   }
-  return CommandLineOutcome::kRun;
+  return true;
 }
 
 }  // namespace zorbic

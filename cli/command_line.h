@@ -9,18 +9,13 @@
 
 namespace zorbic {
 
-enum class CommandLineOutcome {
-  kRun,       // operands and flags are set; the tool does its work
-  kAnswered,  // help or version printed: exit 0
-  kRefused,   // an unknown option, reported: exit 2
-};
-
-// `flags` are the tool's own options without a value; those given land in
-// `given` in the order given.
-CommandLineOutcome ParseCommandLine(int argc, char** argv, const char* program, const char* usage,
-                                    const std::vector<std::string>& flags,
-                                    std::vector<std::string>* operands,
-                                    std::vector<std::string>* given);
+// True when the tool is to do its work with `operands` and the flags
+// `given` (its own options without a value, out of `flags`, in the order
+// given). False when it is to end at once with `*exit_status`: 0 after
+// printing the help or the version, 2 after reporting an unknown option.
+bool ParseCommandLine(int argc, char** argv, const char* program, const char* usage,
+                      const std::vector<std::string>& flags, std::vector<std::string>* operands,
+                      std::vector<std::string>* given, int* exit_status);
 
 }  // namespace zorbic
 

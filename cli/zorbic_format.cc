@@ -157,14 +157,10 @@ void Complain(const std::string& name, const std::string& what) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> files, flags;
-  switch (zorbic::ParseCommandLine(argc, argv, "zorbic-format", kUsage, {"--check", "--force"},
-                                   &files, &flags)) {
-    case zorbic::CommandLineOutcome::kRun:
-      break;
-    case zorbic::CommandLineOutcome::kAnswered:
-      return kDone;
-    case zorbic::CommandLineOutcome::kRefused:
-      return kError;
+  int exit_status = kDone;
+  if (!zorbic::ParseCommandLine(argc, argv, "zorbic-format", kUsage, {"--check", "--force"}, &files,
+                                &flags, &exit_status)) {
+    return exit_status;
   }
   const auto given = [&flags](const char* flag) {
     return std::find(flags.begin(), flags.end(), flag) != flags.end();

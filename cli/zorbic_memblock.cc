@@ -51,13 +51,10 @@ bool WriteMemblock(const std::string& path, const zorbic::MemblockBuilder& membl
 
 int main(int argc, char** argv) {
   std::vector<std::string> operands, flags;
-  switch (zorbic::ParseCommandLine(argc, argv, "zorbic-memblock", kUsage, {}, &operands, &flags)) {
-    case zorbic::CommandLineOutcome::kRun:
-      break;
-    case zorbic::CommandLineOutcome::kAnswered:
-      return kDone;
-    case zorbic::CommandLineOutcome::kRefused:
-      return kError;
+  int exit_status = kDone;
+  if (!zorbic::ParseCommandLine(argc, argv, "zorbic-memblock", kUsage, {}, &operands, &flags,
+                                &exit_status)) {
+    return exit_status;
   }
   if (operands.size() != 2) {
     std::fputs(kUsage, stderr);
