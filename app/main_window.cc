@@ -6,7 +6,6 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,6 +18,7 @@
 #include <map>
 
 #include "app/command_table.h"
+#include "app/status_field.h"
 #include "editor/block_marks.h"
 #include "editor/editor_control.h"
 #include "resources/app_icon.h"
@@ -104,10 +104,7 @@ MainWindow::MainWindow() {
 
   status_bar_ = new QWidget(client_);
   for (int i = 0; i < 2; ++i) {
-    status_[i] = new QLabel(status_bar_);
-    status_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_[i]->setTextFormat(Qt::PlainText);
-    status_[i]->setIndent(2);
+    status_[i] = new StatusField(status_bar_);
     status_[i]->setObjectName(i == 0 ? "status0" : "status1");
   }
   // The fields speak the desktop's font, whatever its size.
@@ -241,7 +238,7 @@ void MainWindow::LayoutClientArea() {
   const int status_top = std::min(editor_rect.bottom() + 1, height - needed);
   status_bar_->setGeometry(0, status_top, width, std::max(0, height - status_top));
   status_bar_->raise();
-  for (QLabel* label : status_) {
+  for (StatusField* label : status_) {
     QRect r = label->geometry();
     r.setHeight(status_bar_->height());
     label->setGeometry(r);
@@ -251,10 +248,8 @@ void MainWindow::LayoutClientArea() {
 
 void MainWindow::FitCaretField() {
   // Field 1 is 50 pixels wide, or as wide as its text needs in a larger font.
-  QLabel* field = status_[1];
-  const int needed = field->fontMetrics().horizontalAdvance(field->text()) +
-                     2 * (field->indent() + field->frameWidth()) + 2;
-  const int width = std::max(kStatusField1Width, needed);
+  StatusField* field = status_[1];
+  const int width = std::max(kStatusField1Width, field->NeededWidth() + 2);
   if (field->width() != width) field->resize(width, field->height());
 }
 
@@ -268,7 +263,7 @@ void MainWindow::SetStatus(int field, const std::string& text) {
   if (field < 0 || field > 1) return;
   const QString shown = QString::fromUtf8(text);
   if (status_[field]->text() == shown) return;
-  status_[field]->setText(shown);
+  status_[field]->SetText(shown);
   if (field == 1) FitCaretField();
 }
 

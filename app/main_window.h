@@ -13,13 +13,13 @@
 
 #include "workspace/workspace.h"
 
-class QLabel;
 class QMenu;
 class QToolBar;
 
 namespace zorbic {
 
 class EditorControl;
+class StatusField;
 
 inline constexpr const char* kWindowTitle = "ZORBIC V1.13 WINDOWS EDITOR";
 inline constexpr int kInitialWidth = 640;
@@ -85,7 +85,7 @@ class MainWindow : public QMainWindow, public StatusFields {
   EditorControl* editor_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QWidget* status_bar_ = nullptr;
-  QLabel* status_[2] = {nullptr, nullptr};
+  StatusField* status_[2] = {nullptr, nullptr};
   QMenu* popup_ = nullptr;
   bool closing_ = false;
   std::optional<QPoint> pending_popup_;

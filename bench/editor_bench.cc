@@ -198,6 +198,9 @@ void BM_StyleWholeText(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     control.ResetText(SourceText());
+    // With the top line in view the request holds no lines above the view
+    // for the idle pass: all of them are styled now.
+    control.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
     state.ResumeTiming();
     control.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
   }

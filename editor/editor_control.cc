@@ -126,9 +126,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   // The horizontal scroll range follows the longest line shown so far.
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   KeepLayouts(false);
-  // Text above the lines in view is coloured when the control is idle, so
-  // a big file shows at once and its colours follow.
-  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_TOVISIBLE));
+  // Scintilla asks for every line up to the end of the view at once; the
+  // lexer styles the view itself first and leaves a long stretch above it
+  // to its own idle pass, so a big text shows at once and in colour.
+  SendScintilla(SCI_SETIDLESTYLING, static_cast<unsigned long>(SC_IDLESTYLING_NONE));
   for (int margin = 0; margin < 3; ++margin) setMarginWidth(margin, 0);
 
   setPaper(kPaper);
@@ -299,10 +300,20 @@ void EditorControl::SetLineText(int line, std::string_view text) {
     SendScintilla(SCI_ENDUNDOACTION);
   }
   if (text.find('\r') != std::string_view::npos) FitLineNumberMargin();
+  if (rewrite_runs_ > 0) {
+    rewritten_in_run_ = true;
+    return;
+  }
   emit TextRewritten();
   // Not GOTOPOS: its scrolling would dominate a rewrite of every line.
   SendScintilla(SCI_SETEMPTYSELECTION,
                 static_cast<unsigned long>(start + static_cast<long>(text.size())));
+}
+
+EditorControl::RewriteRun::~RewriteRun() {
+  if (--editor_.rewrite_runs_ > 0 || !editor_.rewritten_in_run_) return;
+  editor_.rewritten_in_run_ = false;
+  emit editor_.TextRewritten();
 }
 
 void EditorControl::ClearText() {

@@ -36,6 +36,7 @@ void FormatAll(Workspace& workspace) {
   // No character moves, so restoring the selection once at the end leaves
   // it where restoring it after every line would, without scrolling each time.
   const EditorControl::Selection selection = editor.GetSelection();
+  EditorControl::RewriteRun run(editor);
   for (int i = 0; i <= editor.LineCount() - 1; ++i) {
     RewriteLine(editor, i);
     workspace.status.SetStatus(0, "Formating " + std::to_string(i) + ".............");

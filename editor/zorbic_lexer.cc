@@ -9,9 +9,26 @@
 #include "editor/line_formatter.h"
 
 namespace zorbic {
+namespace {
+
+// A request that reaches the view styles the lines above it at once when
+// there are no more than this many; more wait for the idle pass, which
+// styles this many a slice (well under a millisecond), so that typing
+// meanwhile never waits.
+constexpr long kLinesStyledAtOnce = 1000;
+constexpr long kLinesPerIdleSlice = 1000;
+
+long Send(QsciScintilla& control, unsigned int message, unsigned long w = 0, long l = 0) {
+  return control.SendScintilla(message, w, l);
+}
+
+}  // namespace
 
 ZorbicLexer::ZorbicLexer(QObject* parent, const QColor& paper, const QFont& font)
     : QsciLexerCustom(parent) {
+  idle_.setSingleShot(true);
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &ZorbicLexer::StylePendingSlice);
   setDefaultPaper(paper);
   setPaper(paper, -1);
   setDefaultFont(font);
@@ -55,9 +72,52 @@ QColor ZorbicLexer::defaultColor(int style) const {
 void ZorbicLexer::styleText(int start, int end) {
   QsciScintilla* control = editor();
   if (control == nullptr) return;
-  const long first_line = control->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-  const long last_line =
-      control->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end > start ? end - 1 : end);
+  using Sci = QsciScintillaBase;
+  const long first_line = Send(*control, Sci::SCI_LINEFROMPOSITION, start);
+  const long last_line = Send(*control, Sci::SCI_LINEFROMPOSITION, end > start ? end - 1 : end);
+  long from_line = first_line;
+  const long view_first =
+      Send(*control, Sci::SCI_DOCLINEFROMVISIBLE,
+           static_cast<unsigned long>(Send(*control, Sci::SCI_GETFIRSTVISIBLELINE)));
+  if (view_first - first_line > kLinesStyledAtOnce && view_first <= last_line) {
+    // Scintilla counts everything before `end` as styled from here on; the
+    // lines above the view are styled by the idle pass, nearest the view
+    // first, long before anyone can scroll to them.
+    pending_first_ =
+        pending_first_ < pending_end_ ? std::min(pending_first_, first_line) : first_line;
+    pending_end_ = std::max(pending_end_, view_first);
+    from_line = view_first;
+    idle_.start();
+  }
+  StyleLines(from_line, last_line);
+}
+
+void ZorbicLexer::StylePendingSlice() {
+  QsciScintilla* control = editor();
+  if (control == nullptr) return;
+  using Sci = QsciScintillaBase;
+  pending_end_ = std::min(pending_end_, Send(*control, Sci::SCI_GETLINECOUNT));
+  if (pending_first_ >= pending_end_) {
+    pending_first_ = pending_end_ = 0;
+    return;
+  }
+  const long first = std::max(pending_first_, pending_end_ - kLinesPerIdleSlice);
+  // Styling moves Scintilla's mark of what is styled to the end of the
+  // slice; it goes back where it stood, which an edit may have lowered.
+  const long styled_to = Send(*control, Sci::SCI_GETENDSTYLED);
+  StyleLines(first, pending_end_ - 1);
+  startStyling(static_cast<int>(styled_to));
+  pending_end_ = first;
+  if (pending_first_ < pending_end_) {
+    idle_.start();
+  } else {
+    pending_first_ = pending_end_ = 0;
+  }
+}
+
+void ZorbicLexer::StyleLines(long first_line, long last_line) {
+  QsciScintilla* control = editor();
+  if (control == nullptr) return;
   const long from = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first_line);
   const long to = control->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last_line + 1);
   if (to <= from) return;

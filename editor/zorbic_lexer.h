@@ -1,10 +1,15 @@
 // Colours for ZORBIC source: command words, strings, comments and numbers,
 // exactly where the case formatter sees them (the same scan). Lines are
-// independent, so only the lines Scintilla asks for are styled.
+// independent, so only the lines Scintilla asks for are styled, and a
+// request for the view that starts far above it (after a load, or Format
+// all, with the caret at the end) styles the view first and the rest when
+// the control is idle.
 #ifndef ZORBIC_EDITOR_ZORBIC_LEXER_H_
 #define ZORBIC_EDITOR_ZORBIC_LEXER_H_
 
 #include <Qsci/qscilexercustom.h>
+
+#include <QTimer>
 
 namespace zorbic {
 
@@ -20,6 +25,19 @@ class ZorbicLexer : public QsciLexerCustom {
   QString description(int style) const override;
   QColor defaultColor(int style) const override;
   void styleText(int start, int end) override;
+
+  // Lines waiting for the idle pass, [first, end); first == end when none.
+  long PendingFirstLine() const { return pending_first_; }
+  long PendingEndLine() const { return pending_end_; }
+
+ private:
+  // Styles lines [first, last] of the text as it is now.
+  void StyleLines(long first, long last);
+  // One slice of the waiting lines, nearest the view first.
+  void StylePendingSlice();
+
+  long pending_first_ = 0, pending_end_ = 0;
+  QTimer idle_;
 };
 
 }  // namespace zorbic

@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +19,7 @@
 #include <QWindow>
 
 #include "app/command_table.h"
+#include "app/status_field.h"
 #include "tests/editor_fixture.h"
 
 namespace zorbic {
@@ -102,7 +102,7 @@ TEST(MainWindowFontTest, TheStatusFieldsStayReadableAtAnyDesktopFont) {
               QRect(0, 30, client->width(), client->height() + menu_height - 70));
     for (const char* name : {"status0", "status1"}) {
       SCOPED_TRACE(name);
-      auto* field = window.findChild<QLabel*>(name);
+      auto* field = window.findChild<StatusField*>(name);
       ASSERT_NE(field, nullptr);
       EXPECT_EQ(QFontInfo(field->font()).pixelSize(), pixels);
       const QRect inside = field->contentsRect();
@@ -114,7 +114,7 @@ TEST(MainWindowFontTest, TheStatusFieldsStayReadableAtAnyDesktopFont) {
       EXPECT_TRUE(field->isVisible());
       EXPECT_EQ(client->childAt(shown.center()), field);
     }
-    EXPECT_GE(window.findChild<QLabel*>("status1")->width(), 50);
+    EXPECT_GE(window.findChild<StatusField*>("status1")->width(), 50);
   }
   QApplication::setFont(desktop);
 }

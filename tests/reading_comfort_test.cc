@@ -112,22 +112,42 @@ TEST_F(ReadingComfortTest, LineNumbersInAMarginThatGrows) {
   EXPECT_GT(editor().SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L), two_digits);
 }
 
-// A big text is shown before all of it is coloured; the colours reach the
-// lines in view once the control has been idle.
-TEST_F(ReadingComfortTest, ColoursReachTheEndOfABigTextWhenIdle) {
+// A big text with the caret at its end shows its view in colour at once;
+// the lines above the view are coloured once the control has been idle, an
+// edit made meanwhile included.
+TEST_F(ReadingComfortTest, ABigTextShowsItsViewInColourAndTheRestFollowsWhenIdle) {
   std::string text;
   for (int i = 0; i < 12000; ++i) text += "x=1 : print \"a\"\r";
   SetText(text + "wait key", 12000);
   window().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-  const long last = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 12000L);
-  for (int i = 0; i < 100 && editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last) !=
-                                 ZorbicLexer::kCommandWord;
-       ++i) {
-    QTest::qWait(10);
+  const auto style_at = [this](long line, long column) {
+    const long start = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                              static_cast<unsigned long>(line));
+    return editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                  static_cast<unsigned long>(start + column));
+  };
+  EXPECT_EQ(style_at(12000, 0), ZorbicLexer::kCommandWord);
+  EXPECT_EQ(style_at(11990, 6), ZorbicLexer::kCommandWord);
+  // Lines far above the view wait; the first one is edited meanwhile.
+  const auto* lexer = static_cast<const ZorbicLexer*>(editor().lexer());
+  ASSERT_LT(lexer->PendingFirstLine(), lexer->PendingEndLine());
+  editor().SetLineText(0, "rem Then");
+  for (int i = 0; i < 200 && lexer->PendingFirstLine() < lexer->PendingEndLine(); ++i) {
+    QTest::qWait(5);
   }
-  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, last),
-            ZorbicLexer::kCommandWord);
+  EXPECT_EQ(lexer->PendingFirstLine(), lexer->PendingEndLine());
+  EXPECT_EQ(style_at(0, 0), ZorbicLexer::kCommandWord);
+  EXPECT_EQ(style_at(0, 4), ZorbicLexer::kComment);
+  for (const long line : {1L, 6000L, 11000L}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(style_at(line, 2), ZorbicLexer::kNumber);
+    EXPECT_EQ(style_at(line, 6), ZorbicLexer::kCommandWord);
+    EXPECT_EQ(style_at(line, 12), ZorbicLexer::kString);
+  }
+  // Scrolled to the top, the lines show what the formatter sees.
+  editor().SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+  EXPECT_EQ(Marks(StylesOfFirstLine()), "KKKCCCCC");
 }
 
 // Colours and the case formatter agree on every line, however the styling
