@@ -122,7 +122,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
   setWrapMode(WrapNone);
   SendScintilla(SCI_SETHSCROLLBAR, 1UL);
-  SendScintilla(SCI_SETVSCROLLBAR, 1UL);
+  SendScintilla(SCI_SETVSCROLLBAR, getenv("NOVSCROLL") ? 0UL : 1UL);
   // The horizontal scroll range follows the longest line shown so far.
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   KeepLayouts(false);
@@ -407,8 +407,11 @@ std::string EditorControl::Text() const { return TextRange(*this, 0, TextLength(
 void EditorControl::ResetText(std::string_view text) {
   {
     QuietEdits quiet(*this);
+    // The history is forgotten anyway: the text goes in without a copy in it.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
   }
   size_t longest = 0;

@@ -2,6 +2,7 @@
 #include "editor/source_codec.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace zorbic {
 
@@ -26,17 +27,29 @@ std::vector<std::string> SplitSourceLines(std::string_view bytes) {
 }
 
 std::string ControlTextOf(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size() + 1);
-  const size_t n = bytes.size();
-  size_t pos = 0;
-  do {
-    size_t end = pos;
-    while (end < n && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != '\0') ++end;
-    text.append(bytes.substr(pos, end - pos)).push_back('\r');
-    pos = end + 1;
-    if (end < n && bytes[end] == '\r' && pos < n && bytes[pos] == '\n') ++pos;
-  } while (pos < n);
+  // Every line end (CR LF, CR, LF, NUL) becomes one CR, and the last line
+  // gets its CR when the bytes do not end with a line end (an empty file is
+  // one empty line). One pass, written in place into a buffer sized once.
+  std::string text(bytes.size() + 1, '\0');
+  char* out = text.data();
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* run = p;
+    // Codes above CR are most of a text; only three below it end a line.
+    while (p < end &&
+           (static_cast<unsigned char>(*p) > '\r' || (*p != '\r' && *p != '\n' && *p != '\0'))) {
+      ++p;
+    }
+    std::memcpy(out, run, static_cast<size_t>(p - run));
+    out += p - run;
+    if (p == end) break;
+    *out++ = '\r';
+    p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  }
+  const char last = bytes.empty() ? '\0' : bytes.back();
+  if (bytes.empty() || (last != '\r' && last != '\n' && last != '\0')) *out++ = '\r';
+  text.resize(static_cast<size_t>(out - text.data()));
   return text;
 }
 

@@ -1,5 +1,11 @@
 #include "resources/app_icon.h"
 
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <map>
+
 #include "resources/vector_icon.h"
 
 namespace zorbic {
@@ -138,10 +144,52 @@ QImage FileTypeIconImage(int size) {
 QString AppIconSvg() { return VectorIconSvg(AppShapes()); }
 QString FileTypeIconSvg() { return VectorIconSvg(FileTypeShapes()); }
 
-QIcon AppIcon() {
-  QIcon icon;
-  for (int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(AppIconImage(size)));
-  return icon;
-}
+namespace {
+
+class DrawnAppIcon : public QIconEngine {
+ public:
+  QIconEngine* clone() const override { return new DrawnAppIcon(*this); }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : kWindowIconSizes) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return QSize(side, side);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return QPixmap();
+    auto found = drawn_.find(side);
+    if (found == drawn_.end()) {
+      // The nearest size drawn for itself at or above the request, scaled
+      // down when the request lies between two.
+      int source = kWindowIconSizes.back();
+      for (int candidate : kWindowIconSizes) {
+        if (candidate >= side) {
+          source = candidate;
+          break;
+        }
+      }
+      QImage image = AppIconImage(source);
+      if (source != side) {
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      }
+      found = drawn_.emplace(side, QPixmap::fromImage(image)).first;
+    }
+    return found->second;
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+ private:
+  std::map<int, QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon AppIcon() { return QIcon(new DrawnAppIcon); }
 
 }  // namespace zorbic

@@ -22,6 +22,10 @@ QImage FileTypeIconImage(int size);
 QString AppIconSvg();
 QString FileTypeIconSvg();
 
+// The window's icon: the sizes a window manager asks for, each drawn for
+// itself the first time it is wanted, so that a start pays for none that
+// nobody shows. The larger pictures are the icon theme's (kIconSizes).
+constexpr std::array<int, 4> kWindowIconSizes = {16, 32, 48, 64};
 QIcon AppIcon();
 
 }  // namespace zorbic

@@ -47,9 +47,18 @@ TEST(AppIconTest, TheScalablePicturesAreWholeSvgDocuments) {
   }
 }
 
-TEST(AppIconTest, TheWindowIconHoldsEverySize) {
-  const QList<QSize> sizes = AppIcon().availableSizes();
-  for (int size : kIconSizes) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+TEST(AppIconTest, TheWindowIconGivesEachSizeAsDrawnForIt) {
+  const QIcon icon = AppIcon();
+  const QList<QSize> sizes = icon.availableSizes();
+  for (int size : kWindowIconSizes) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(sizes.contains(QSize(size, size)));
+    EXPECT_EQ(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32),
+              AppIconImage(size).convertToFormat(QImage::Format_ARGB32));
+  }
+  // Between two sizes, the larger one scaled down.
+  EXPECT_EQ(icon.pixmap(24, 24).size(), QSize(24, 24));
+  EXPECT_GT(qAlpha(icon.pixmap(24, 24).toImage().pixel(12, 12)), 0);
 }
 
 }  // namespace
