@@ -28,14 +28,47 @@ long long MonotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// One program started with the probe: the time from the spawn to its first
+// frame and its resident memory then; false when it painted nothing.
+struct Launch {
+  std::vector<std::string> argv, env;
+  bool Run(const std::string& report, double* ms, long* resident_kib) {
+    std::vector<char*> args, envp;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    unlink(report.c_str());
+    const long long start = MonotonicNs();
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0 ||
+        waitpid(pid, &status, 0) != pid) {
+      return false;
+    }
+    long long painted = 0;
+    FILE* in = std::fopen(report.c_str(), "r");
+    const bool read = in != nullptr && std::fscanf(in, "%lld %ld", &painted, resident_kib) == 2;
+    if (in != nullptr) std::fclose(in);
+    *ms = (painted - start) / 1e6;
+    return read;
+  }
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The editor and the bare window take turns, so that a burst of other work
+// on the machine falls on both alike, and each program's median start is
+// compared: a start now and then delayed by the scheduler moves neither.
 void BM_FirstPaint(benchmark::State& state) {
-  const bool editor = state.range(0) == 1;
   test::TempDir dir;
   const std::string source = dir.File("big.zra");
   test::WriteAll(source, SourceFile());
   const std::string report = dir.File("probe");
-  std::vector<std::string> argv = {test::BuildDir() + (editor ? "zorbicide" : "bare-window")};
-  if (editor) argv.push_back(source);
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("LD_PRELOAD=", 0) != 0) env.push_back(*e);
@@ -45,64 +78,52 @@ void BM_FirstPaint(benchmark::State& state) {
   if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
     env.push_back("XDG_RUNTIME_DIR=" + dir.path());
   }
-  std::vector<char*> args, envp;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  long resident = 0;
+  Launch bare{{test::BuildDir() + "bare-window"}, env};
+  Launch editor{{test::BuildDir() + "zorbicide", source}, env};
+  constexpr int kStarts = 21;
+  std::vector<double> bare_ms, editor_ms;
+  long bare_kib = 0, editor_kib = 0;
   for (auto _ : state) {
-    unlink(report.c_str());
-    const long long start = MonotonicNs();
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0 ||
-        waitpid(pid, &status, 0) != pid) {
-      state.SkipWithError("cannot run the program");
-      break;
+    for (int i = 0; i < kStarts; ++i) {
+      double ms = 0;
+      if (!bare.Run(report, &ms, &bare_kib)) {
+        state.SkipWithError("the bare window painted nothing");
+        return;
+      }
+      bare_ms.push_back(ms);
+      if (!editor.Run(report, &ms, &editor_kib)) {
+        state.SkipWithError("the editor painted nothing");
+        return;
+      }
+      editor_ms.push_back(ms);
     }
-    long long painted = 0;
-    FILE* in = std::fopen(report.c_str(), "r");
-    const bool read = in != nullptr && std::fscanf(in, "%lld %ld", &painted, &resident) == 2;
-    if (in != nullptr) std::fclose(in);
-    if (!read) {
-      state.SkipWithError("the program painted no window");
-      break;
-    }
-    state.SetIterationTime((painted - start) / 1e9);
   }
-  state.counters["resident_kib"] = static_cast<double>(resident);
+  state.counters["bare_ms"] = Median(bare_ms);
+  state.counters["editor_ms"] = Median(editor_ms);
+  state.counters["bare_kib"] = static_cast<double>(bare_kib);
+  state.counters["editor_kib"] = static_cast<double>(editor_kib);
 }
-BENCHMARK(BM_FirstPaint)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgNames({"editor"})
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Apply(QuickestOf<3>)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 void CheckStartupGoals(const Figures& f, Goals& goals) {
-  const std::string bare = "BM_FirstPaint/editor:0/iterations:10/repeats:3/manual_time_min";
-  const std::string editor = "BM_FirstPaint/editor:1/iterations:10/repeats:3/manual_time_min";
-  if (!f.Has(bare) || !f.Has(editor)) return;
-  char text[220];
-  const double t_bare = f.real.at(bare), t_editor = f.real.at(editor);
+  const std::string name = "BM_FirstPaint/iterations:1";
+  if (!f.counters.count(name) || !f.counters.at(name).count("editor_ms")) return;
+  const auto& c = f.counters.at(name);
+  char text[240];
+  const double t_bare = c.at("bare_ms"), t_editor = c.at("editor_ms");
   std::snprintf(
       text, sizeof text,
-      "start to first painted window: %.0f ms with the 512 KiB source, %.0f ms for a bare "
-      "window: %.2f times (goal: at most 1.5)",
+      "start to first painted window (median of 21 starts each, taking turns): %.1f ms "
+      "with the 512 KiB source, %.1f ms for a bare window: %.2f times (goal: at most 1.5)",
       t_editor, t_bare, t_editor / t_bare);
   goals.Report(t_editor / t_bare <= 1.5, text);
-  const double m_bare = f.counters.at(bare).at("resident_kib");
-  const double m_editor = f.counters.at(editor).at("resident_kib");
   std::snprintf(text, sizeof text,
                 "resident memory then: %.1f MiB with the 512 KiB source, %.1f MiB for the bare "
                 "window: %.2f times",
-                m_editor / 1024, m_bare / 1024, m_editor / m_bare);
+                c.at("editor_kib") / 1024, c.at("bare_kib") / 1024,
+                c.at("editor_kib") / c.at("bare_kib"));
   goals.Note(text);
 }
 
