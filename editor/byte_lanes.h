@@ -1,0 +1,56 @@
+// Eight bytes of text in one 64-bit word, each tested or changed in its own
+// lane with plain integer arithmetic: the formatter's way of looking at
+// several bytes in one step on any processor. A test answers with the top
+// bit of each lane it holds for.
+#ifndef ZORBIC_EDITOR_BYTE_LANES_H_
+#define ZORBIC_EDITOR_BYTE_LANES_H_
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace zorbic::lanes {
+
+// The first byte of the text is the lowest lane.
+static_assert(std::endian::native == std::endian::little);
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101;
+inline constexpr std::uint64_t kTops = 0x8080808080808080;
+
+// The 8 bytes from `p`; NUL for those from `end` on, which are not read.
+inline std::uint64_t Load(const unsigned char* p, const unsigned char* end) {
+  std::uint64_t bytes = 0;
+  if (end - p >= 8) {
+    std::memcpy(&bytes, p, 8);
+  } else if (end > p) {
+    std::memcpy(&bytes, p, static_cast<size_t>(end - p));
+  }
+  return bytes;
+}
+
+// The lanes holding `c`.
+constexpr std::uint64_t Equal(std::uint64_t x, unsigned char c) {
+  const std::uint64_t t = x ^ (c * kOnes);
+  return ~(((t & ~kTops) + ~kTops) | t) & kTops;
+}
+
+// The lanes holding `c` (at most 0x80) or more.
+constexpr std::uint64_t AtLeast(std::uint64_t x, unsigned char c) {
+  return (((x & ~kTops) + (0x80 - c) * kOnes) | x) & kTops;
+}
+
+// A-Z as a-z; every other byte as it is.
+constexpr std::uint64_t LowerAscii(std::uint64_t x) {
+  return x | ((AtLeast(x, 'A') & ~AtLeast(x, 'Z' + 1)) >> 2);
+}
+
+// The lanes below the first of `lanes` (all of them when there is none),
+// every bit.
+constexpr std::uint64_t Before(std::uint64_t lanes) {
+  if (lanes == 0) return ~std::uint64_t{0};
+  return (std::uint64_t{1} << (std::countr_zero(lanes) & ~7)) - 1;
+}
+
+}  // namespace zorbic::lanes
+
+#endif  // ZORBIC_EDITOR_BYTE_LANES_H_

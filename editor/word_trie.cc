@@ -1,0 +1,250 @@
+#include "editor/word_trie.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editor/byte_lanes.h"
+#include "editor/case_map.h"
+#include "tools/keyword_fields.h"
+
+namespace zorbic {
+namespace {
+
+// Every table word is a path over its lower-cased bytes; the answer at a
+// place is the highest slot among the words whose whole path the text
+// follows from there. Two things keep a walk short:
+// - A branch is left out where no word further down beats the slots already
+//   passed on the way to it: following it could not change the answer.
+// - Only the places where the answer rises or paths part are nodes. The
+//   bytes on the way to a node are its label, compared 8 at a time: a walk
+//   takes a step per node, not per byte. Stopping inside a label leaves the
+//   answer of the node above, as no word ends inside one.
+// A node's children are found in a row of the node indexed by a small code
+// of the next byte. Everything is worked out by the compiler from the
+// built-in fields.
+
+struct Node {
+  std::uint64_t head;     // the label's first 8 bytes, the first lowest
+  std::uint16_t row;      // the node's row in kTrie.rows; row 0 is empty
+  std::uint16_t tail;     // the label's further bytes, 8 a chunk in kTrie.tails
+  std::int16_t best;      // the answer when a walk ends here
+  std::uint8_t length;    // label bytes, the one the row chose included
+  std::uint8_t past_end;  // bits of `head` past the label
+};
+
+constexpr unsigned char Lower(char c) { return LowerByte(static_cast<unsigned char>(c)); }
+
+constexpr std::string_view FieldWord(int slot) {
+  return {kKeywordFields[slot], word_trie_internal::kWordFacts.length[slot]};
+}
+
+struct Codes {
+  std::array<std::uint8_t, 256> of{};     // a text byte's code, case folded; 0: in no word
+  std::array<unsigned char, 256> byte{};  // the lower-case byte of a code
+  int width = 1;                          // codes, 0 included
+};
+
+constexpr Codes MakeCodes() {
+  std::array<bool, 256> present{};
+  for (int slot = 0; slot < kKeywordSlots; ++slot) {
+    for (const char c : FieldWord(slot)) {
+      // Labels are lower-cased 8 bytes at a time by a rule that knows ASCII
+      // letters only.
+      if (static_cast<unsigned char>(c) >= 0x80) throw "a word byte from 0x80 up";
+      present[Lower(c)] = true;
+    }
+  }
+  Codes codes;
+  std::array<std::uint8_t, 256> of_lower{};
+  for (int c = 0; c < 256; ++c) {
+    if (!present[c]) continue;
+    codes.byte[codes.width] = static_cast<unsigned char>(c);
+    of_lower[c] = static_cast<std::uint8_t>(codes.width++);
+  }
+  for (int c = 0; c < 256; ++c) codes.of[c] = of_lower[LowerByte(static_cast<unsigned char>(c))];
+  return codes;
+}
+
+constexpr Codes kCodes = MakeCodes();
+
+// The trie with a node for each distinct prefix, from which the compact one
+// is drawn; a child row per node keeps its building simple enough for the
+// compiler's budget.
+struct PlainNode {
+  std::array<int, kCodes.width> child{};  // 0: none (the root is no child)
+  int slot = -1;                          // highest slot of the words ending here
+  int best_below = -1;                    // highest slot here and further down
+};
+
+constexpr std::vector<PlainNode> MakePlainTrie() {
+  std::vector<PlainNode> nodes(1);
+  for (int slot = 0; slot < kKeywordSlots; ++slot) {
+    int node = 0;
+    for (const char c : FieldWord(slot)) {
+      const int code = kCodes.of[static_cast<unsigned char>(c)];
+      if (nodes[node].child[code] == 0) {
+        nodes[node].child[code] = static_cast<int>(nodes.size());
+        nodes.emplace_back();
+      }
+      node = nodes[node].child[code];
+    }
+    if (node != 0) nodes[node].slot = std::max(nodes[node].slot, slot);
+  }
+  // Children come after their parent.
+  for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
+    PlainNode& node = nodes[i];
+    node.best_below = node.slot;
+    for (const int c : node.child) {
+      if (c != 0) node.best_below = std::max(node.best_below, nodes[c].best_below);
+    }
+  }
+  return nodes;
+}
+
+// Room for any words: a node, a row and a label chunk at most for each byte.
+constexpr size_t kRoom = [] {
+  size_t bytes = 1;
+  for (int slot = 0; slot < kKeywordSlots; ++slot) bytes += FieldWord(slot).size();
+  return bytes;
+}();
+
+template <size_t kNodes, size_t kRows, size_t kTails>
+struct Tables {
+  // By the codes of the first two bytes: the node there, or ~answer when
+  // the walk ends within them.
+  std::array<std::int16_t, kCodes.width * kCodes.width> pairs{};
+  std::array<Node, kNodes> nodes{};
+  std::array<std::uint16_t, kRows * kCodes.width> rows{};  // 0: no child
+  std::array<std::uint64_t, kTails> tails{};
+  size_t node_count = 0, row_count = 0, tail_count = 0;
+};
+
+// 8 bytes from `bytes`, the first lowest, as a little-endian load sees them.
+constexpr std::uint64_t Chunk(const unsigned char* bytes, size_t count) {
+  std::uint64_t chunk = 0;
+  for (size_t i = 0; i < count && i < 8; ++i) chunk |= std::uint64_t{bytes[i]} << (8 * i);
+  return chunk;
+}
+
+constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
+  const std::vector<PlainNode> plain = MakePlainTrie();
+  Tables<kRoom, kRoom, kRoom> t;
+  t.row_count = 1;   // row 0: no children
+  t.node_count = 1;  // node 0: none
+  // The one child of plain node `at` that can still raise the answer `best`,
+  // or -1 when there are none or several.
+  const auto only_child = [&plain](int at, int best) {
+    int found = -1;
+    for (const int c : plain[at].child) {
+      if (c == 0 || plain[c].best_below <= best) continue;
+      if (found >= 0) return -1;
+      found = c;
+    }
+    return found;
+  };
+  // Compact nodes with the plain node each stands for, still to be given
+  // their children.
+  std::vector<std::pair<size_t, int>> todo;
+  // Most walks end within two bytes: those take one look at the pairs.
+  for (int first = 0; first < kCodes.width; ++first) {
+    const int one = plain[0].child[first];
+    const int best = one == 0 ? -1 : plain[one].slot;
+    for (int second = 0; second < kCodes.width; ++second) {
+      const int two = one == 0 ? 0 : plain[one].child[second];
+      std::int16_t& pair = t.pairs[first * kCodes.width + second];
+      if (two == 0 || plain[two].best_below <= best) {
+        pair = static_cast<std::int16_t>(~best);
+        continue;
+      }
+      if (t.node_count > 0x7FFF) throw "the trie outgrew its fields";
+      pair = static_cast<std::int16_t>(t.node_count);
+      t.nodes[t.node_count++] = {
+          0, 0, 0, static_cast<std::int16_t>(std::max(best, plain[two].slot)), 0, 0};
+      todo.push_back({t.node_count - 1, two});
+    }
+  }
+  while (!todo.empty()) {
+    const auto [node, at] = todo.back();
+    todo.pop_back();
+    const int best = t.nodes[node].best;
+    if (plain[at].best_below <= best) continue;  // nothing further down is worth a step
+    const size_t row = t.row_count++ * kCodes.width;
+    if (row > 0xFFFF) throw "the trie outgrew its fields";
+    t.nodes[node].row = static_cast<std::uint16_t>(row);
+    for (int code = 1; code < kCodes.width; ++code) {
+      int child = plain[at].child[code];
+      if (child == 0 || plain[child].best_below <= best) continue;
+      // Down the one path on which the answer stays `best`.
+      std::array<unsigned char, kKeywordFieldSize + 8> label{};
+      size_t length = 0;
+      for (int on = code;;) {
+        label[length++] = kCodes.byte[on];
+        if (plain[child].slot > best) break;
+        const int next = only_child(child, best);
+        if (next < 0) break;
+        for (on = 1; plain[child].child[on] != next; ++on) {
+        }
+        child = next;
+      }
+      if (t.node_count > 0x7FFF || t.tail_count > 0xFFFF) throw "the trie outgrew its fields";
+      t.rows[row + code] = static_cast<std::uint16_t>(t.node_count);
+      t.nodes[t.node_count++] = {Chunk(label.data(), length),
+                                 0,
+                                 static_cast<std::uint16_t>(t.tail_count),
+                                 static_cast<std::int16_t>(std::max(best, plain[child].slot)),
+                                 static_cast<std::uint8_t>(length),
+                                 static_cast<std::uint8_t>(8 * (8 - std::min<size_t>(length, 8)))};
+      for (size_t i = 8; i < length; i += 8) t.tails[t.tail_count++] = Chunk(&label[i], length - i);
+      todo.push_back({t.node_count - 1, child});
+    }
+  }
+  return t;
+}
+
+// Worked out once, then copied into tables of the size it needed.
+constexpr Tables<kRoom, kRoom, kRoom> kRoomy = MakeTables();
+
+constexpr auto kTrie = [] {
+  Tables<kRoomy.node_count, kRoomy.row_count, kRoomy.tail_count> trie;
+  trie.pairs = kRoomy.pairs;
+  std::copy_n(kRoomy.nodes.begin(), trie.nodes.size(), trie.nodes.begin());
+  std::copy_n(kRoomy.rows.begin(), trie.rows.size(), trie.rows.begin());
+  std::copy_n(kRoomy.tails.begin(), trie.tails.size(), trie.tails.begin());
+  return trie;
+}();
+
+// Whether the text from `p` goes on with the label of `node`, case of letters
+// ignored.
+bool LabelMatches(const Node& node, const unsigned char* p, const unsigned char* end) {
+  if ((lanes::LowerAscii(lanes::Load(p, end)) ^ node.head) << node.past_end != 0) return false;
+  // Most labels fit in the head.
+  for (size_t i = 8, chunk = node.tail; i < node.length; i += 8, ++chunk) {
+    const int past_end = static_cast<int>(8 * (8 - std::min<size_t>(node.length - i, 8)));
+    if ((lanes::LowerAscii(lanes::Load(p + i, end)) ^ kTrie.tails[chunk]) << past_end != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int MatchWord(const unsigned char* p, const unsigned char* end) {
+  if (p >= end) return -1;
+  const int second = end - p >= 2 ? kCodes.of[p[1]] : 0;
+  const int pair = kTrie.pairs[kCodes.of[p[0]] * kCodes.width + second];
+  if (pair <= 0) return ~pair;
+  const Node* node = &kTrie.nodes[pair];
+  for (p += 2; p < end;) {
+    const std::uint16_t next = kTrie.rows[node->row + kCodes.of[*p]];
+    if (next == 0 || !LabelMatches(kTrie.nodes[next], p, end)) break;
+    node = &kTrie.nodes[next];
+    p += node->length;
+  }
+  return node->best;
+}
+
+}  // namespace zorbic
