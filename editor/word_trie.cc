@@ -22,13 +22,23 @@ namespace {
 // - Only the places where the answer rises or paths part are nodes. The
 //   bytes on the way to a node are its label, compared 8 at a time: a walk
 //   takes a step per node, not per byte. Stopping inside a label leaves the
-//   answer of the node above, as no word ends inside one.
-// A node's children are found in a row of the node indexed by a small code
-// of the next byte. Everything is worked out by the compiler from the
-// built-in fields.
+//   answer of the node above, as no word ends inside one. A letter's lane is
+//   compared with its case bit set on both sides.
+// A node's children are found in a row of the node indexed by a few bits of
+// the next byte, taken so that a letter's case does not count and no two
+// children of a node share a place; the label check tells the rest. The
+// row also says how long the child's label is, so the next step's bytes can
+// be read before the child is. Everything is worked out by the compiler from
+// the built-in fields.
+
+// 8 bytes of a label, the first lowest, and 0x20 in the lanes of letters.
+struct Chunk {
+  std::uint64_t bytes;
+  std::uint64_t fold;
+};
 
 struct Node {
-  std::uint64_t head;     // the label's first 8 bytes, the first lowest
+  Chunk head;             // the label's first 8 bytes
   std::uint16_t row;      // the node's row in kTrie.rows; row 0 is empty
   std::uint16_t tail;     // the label's further bytes, 8 a chunk in kTrie.tails
   std::int16_t best;      // the answer when a walk ends here
@@ -70,6 +80,12 @@ constexpr Codes MakeCodes() {
 }
 
 constexpr Codes kCodes = MakeCodes();
+
+constexpr int kRowWidth = 32;
+constexpr int RowIndex(unsigned char c) { return (c ^ (c >> 6 & 1) * 2) & (kRowWidth - 1); }
+
+// A row entry: the child node, and its label length less one.
+constexpr int kLengthBits = 5;
 
 // The trie with a node for each distinct prefix, from which the compact one
 // is drawn; a child row per node keeps its building simple enough for the
@@ -118,15 +134,18 @@ struct Tables {
   // the walk ends within them.
   std::array<std::int16_t, kCodes.width * kCodes.width> pairs{};
   std::array<Node, kNodes> nodes{};
-  std::array<std::uint16_t, kRows * kCodes.width> rows{};  // 0: no child
-  std::array<std::uint64_t, kTails> tails{};
+  std::array<std::uint16_t, kRows * kRowWidth> rows{};  // 0: no child
+  std::array<Chunk, kTails> tails{};
   size_t node_count = 0, row_count = 0, tail_count = 0;
 };
 
-// 8 bytes from `bytes`, the first lowest, as a little-endian load sees them.
-constexpr std::uint64_t Chunk(const unsigned char* bytes, size_t count) {
-  std::uint64_t chunk = 0;
-  for (size_t i = 0; i < count && i < 8; ++i) chunk |= std::uint64_t{bytes[i]} << (8 * i);
+// Up to 8 label bytes from `bytes` as a little-endian load sees them.
+constexpr Chunk MakeChunk(const unsigned char* bytes, size_t count) {
+  Chunk chunk = {0, 0};
+  for (size_t i = 0; i < count && i < 8; ++i) {
+    chunk.bytes |= std::uint64_t{bytes[i]} << (8 * i);
+    if (bytes[i] >= 'a' && bytes[i] <= 'z') chunk.fold |= std::uint64_t{0x20} << (8 * i);
+  }
   return chunk;
 }
 
@@ -163,7 +182,7 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
       if (t.node_count > 0x7FFF) throw "the trie outgrew its fields";
       pair = static_cast<std::int16_t>(t.node_count);
       t.nodes[t.node_count++] = {
-          0, 0, 0, static_cast<std::int16_t>(std::max(best, plain[two].slot)), 0, 0};
+          {0, 0}, 0, 0, static_cast<std::int16_t>(std::max(best, plain[two].slot)), 0, 0};
       todo.push_back({t.node_count - 1, two});
     }
   }
@@ -172,7 +191,7 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
     todo.pop_back();
     const int best = t.nodes[node].best;
     if (plain[at].best_below <= best) continue;  // nothing further down is worth a step
-    const size_t row = t.row_count++ * kCodes.width;
+    const size_t row = t.row_count++ * kRowWidth;
     if (row > 0xFFFF) throw "the trie outgrew its fields";
     t.nodes[node].row = static_cast<std::uint16_t>(row);
     for (int code = 1; code < kCodes.width; ++code) {
@@ -190,15 +209,21 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
         }
         child = next;
       }
-      if (t.node_count > 0x7FFF || t.tail_count > 0xFFFF) throw "the trie outgrew its fields";
-      t.rows[row + code] = static_cast<std::uint16_t>(t.node_count);
-      t.nodes[t.node_count++] = {Chunk(label.data(), length),
+      if (t.node_count >= 1 << (16 - kLengthBits) || length > 1 << kLengthBits ||
+          t.tail_count > 0xFFFF) {
+        throw "the trie outgrew its fields";
+      }
+      std::uint16_t& entry = t.rows[row + RowIndex(kCodes.byte[code])];
+      if (entry != 0) throw "two children in one place of a row";
+      entry = static_cast<std::uint16_t>(t.node_count << kLengthBits | (length - 1));
+      t.nodes[t.node_count++] = {MakeChunk(label.data(), length),
                                  0,
                                  static_cast<std::uint16_t>(t.tail_count),
                                  static_cast<std::int16_t>(std::max(best, plain[child].slot)),
                                  static_cast<std::uint8_t>(length),
                                  static_cast<std::uint8_t>(8 * (8 - std::min<size_t>(length, 8)))};
-      for (size_t i = 8; i < length; i += 8) t.tails[t.tail_count++] = Chunk(&label[i], length - i);
+      for (size_t i = 8; i < length; i += 8)
+        t.tails[t.tail_count++] = MakeChunk(&label[i], length - i);
       todo.push_back({t.node_count - 1, child});
     }
   }
@@ -217,15 +242,17 @@ constexpr auto kTrie = [] {
   return trie;
 }();
 
-// Whether the text from `p` goes on with the label of `node`, case of letters
-// ignored.
-bool LabelMatches(const Node& node, const unsigned char* p, const unsigned char* end) {
-  if ((lanes::LowerAscii(lanes::Load(p, end)) ^ node.head) << node.past_end != 0) return false;
-  // Most labels fit in the head.
+// Whether the 8 bytes `x` begin with those of `chunk`, of which the lanes
+// from bit `past_end` on are none.
+bool Matches(std::uint64_t x, const Chunk& chunk, int past_end) {
+  return ((x | chunk.fold) ^ chunk.bytes) << past_end == 0;
+}
+
+// Whether the label of `node` goes on after its first 8 bytes from `p`.
+bool TailMatches(const Node& node, const unsigned char* p, const unsigned char* end) {
   for (size_t i = 8, chunk = node.tail; i < node.length; i += 8, ++chunk) {
     const int past_end = static_cast<int>(8 * (8 - std::min<size_t>(node.length - i, 8)));
-    if ((lanes::LowerAscii(lanes::Load(p + i, end)) ^ kTrie.tails[chunk]) << past_end != 0)
-      return false;
+    if (!Matches(lanes::Load(p + i, end), kTrie.tails[chunk], past_end)) return false;
   }
   return true;
 }
@@ -239,10 +266,14 @@ int MatchWord(const unsigned char* p, const unsigned char* end) {
   if (pair <= 0) return ~pair;
   const Node* node = &kTrie.nodes[pair];
   for (p += 2; p < end;) {
-    const std::uint16_t next = kTrie.rows[node->row + kCodes.of[*p]];
-    if (next == 0 || !LabelMatches(kTrie.nodes[next], p, end)) break;
-    node = &kTrie.nodes[next];
-    p += node->length;
+    const std::uint64_t x = lanes::Load(p, end);
+    const unsigned entry = kTrie.rows[node->row + RowIndex(x & 0xFF)];
+    if (entry == 0) break;
+    const Node& child = kTrie.nodes[entry >> kLengthBits];
+    if (!Matches(x, child.head, child.past_end)) break;
+    if (child.length > 8 && !TailMatches(child, p, end)) break;
+    node = &child;
+    p += (entry & ((1 << kLengthBits) - 1)) + 1;
   }
   return node->best;
 }
