@@ -9,32 +9,36 @@
 #include "editor/byte_lanes.h"
 #include "editor/case_map.h"
 #include "editor/word_trie.h"
-#include "tools/keyword_table.h"
 
 namespace zorbic {
 namespace {
 
-// Words are copied from their fields 8 bytes at a time.
-static_assert(kKeywordFieldSize % 8 == 0);
+// Bit i set where an odd number of bits 0 to i of `bits` are.
+constexpr std::uint64_t PrefixParity(std::uint64_t bits) {
+  for (int shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+  return bits;
+}
 
-// Where a line has got to: words are matched in code only.
-enum class Mode { kCode, kString, kComment };
+// The bits from `bit` up.
+constexpr std::uint64_t From(size_t bit) { return bit < 64 ? ~std::uint64_t{0} << bit : 0; }
 
-// Writes the word of `slot` over the text's bytes from `at`; says whether
-// they differ.
-bool WriteWord(int slot, const unsigned char* at, const unsigned char* end, unsigned char* to) {
-  // The words are upper case: copying one upper-cases the letters.
-  const size_t length = WordLength(slot);
-  const char* word = WordText(slot);
-  bool differs = false;
+// Writes the `length` bytes of a word matched at `at` in upper case to `to`,
+// and 8 - length % 8 bytes after it as they are; says whether any changed.
+// A match means those bytes are the word's, letters in either case.
+bool WriteWord(size_t length, const unsigned char* at, const unsigned char* end,
+               unsigned char* to) {
+  std::uint64_t lower_case = 0;
   for (size_t i = 0; i < length; i += 8) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, word + i, 8);
-    const int past_end = static_cast<int>(8 * (8 - std::min<size_t>(length - i, 8)));
-    differs |= ((lanes::Load(at + i, end) ^ bytes) << past_end) != 0;
+    const std::uint64_t bytes = lanes::Load(at + i, end);
+    const std::uint64_t mask =
+        length - i >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (length - i))) - 1;
+    const std::uint64_t letters =
+        lanes::AtLeast(bytes, 'a') & ~lanes::AtLeast(bytes, 'z' + 1) & mask;
+    const std::uint64_t upper = bytes ^ (letters >> 2);
+    std::memcpy(to + i, &upper, 8);
+    lower_case |= letters;
   }
-  std::memcpy(to, word, length);
-  return differs;
+  return lower_case != 0;
 }
 
 // Writes the bytes [from, to) lower-cased; says whether any changed.
@@ -51,9 +55,11 @@ bool WriteComment(const unsigned char* from, const unsigned char* to, unsigned c
 
 // The text goes in blocks of 64 bytes, each first sorted into bit masks of
 // the bytes that matter (quotes, line ends, bytes that may begin a word) and
-// copied to the output as it is. Then only those places are visited: a word
-// is matched and written over its copy, a comment lower-cased, a line end
-// written as CR LF. Most bytes are never looked at one by one.
+// copied to the output as it is. The strings of a line follow from its
+// quotes by a running parity. Then only the line ends and the places where
+// a word may begin are visited: a word is matched and written over its copy,
+// a comment lower-cased, a line end written as CR LF. Most bytes are never
+// looked at one by one.
 FormattedLines FormatLines(std::string_view text, bool final, char* out_chars) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -64,8 +70,9 @@ FormattedLines FormatLines(std::string_view text, bool final, char* out_chars) {
   size_t grown = 0;
   size_t line = 0;  // where the line being formatted starts
   bool changed = false, line_changed = false;
-  Mode mode = Mode::kCode;
-  size_t p = 0;  // the next byte to deal with
+  bool comment = false;    // the rest of the line is after REM
+  bool in_string = false;  // at the start of the block, unless `comment`
+  size_t p = 0;            // the next byte to deal with
   for (size_t block = 0; block < n; block += kBlockBytes) {
     const size_t block_end = std::min(n, block + kBlockBytes);
     const ByteClasses classes = ClassifyBlock(in + block, block_end - block);
@@ -73,46 +80,47 @@ FormattedLines FormatLines(std::string_view text, bool final, char* out_chars) {
     // start of a line, after its line end).
     const bool high_before = block > 0 && in[block - 1] >= 0x41;
     const std::uint64_t starts = classes.letters & ~(classes.highs << 1 | high_before);
-    if (p < block_end) {
+    if (p == block && block_end - block == kBlockBytes) {
+      std::memcpy(out + block + grown, in + block, kBlockBytes);
+    } else if (p < block_end) {
       const size_t from = std::max(p, block);
       std::memcpy(out + from + grown, in + from, block_end - from);
     }
+    // Where a word may begin, and the line ends, from bit `first` on; in a
+    // string from there when `string` says so.
+    std::uint64_t strings = 0;
+    const auto places = [&](size_t first, bool string) {
+      strings = PrefixParity(classes.quotes & From(first)) ^ (string ? ~std::uint64_t{0} : 0);
+      return ((starts & ~strings) | classes.ends) & From(first);
+    };
+    std::uint64_t visit = places(p - block, in_string);
     while (p < block_end) {
-      std::uint64_t events = classes.ends;
-      if (mode != Mode::kComment) events |= classes.quotes;
-      if (mode == Mode::kCode) events |= starts;
-      if (p > block) events &= ~std::uint64_t{0} << (p - block);
+      std::uint64_t events = (comment ? classes.ends : visit) & From(p - block);
       if (events == 0) {
-        if (mode == Mode::kComment)
-          line_changed |= WriteComment(in + p, in + block_end, out + p + grown);
+        if (comment) line_changed |= WriteComment(in + p, in + block_end, out + p + grown);
         p = block_end;
         break;
       }
-      const size_t at = block + static_cast<size_t>(std::countr_zero(events));
-      const unsigned char c = in[at];
-      if (c == '"') {
-        // Nothing inside a string is matched.
-        mode = mode == Mode::kCode ? Mode::kString : Mode::kCode;
-        p = at + 1;
-        continue;
-      }
-      if (c <= '\r') {  // a line end: NUL, LF or CR
+      const auto bit = static_cast<size_t>(std::countr_zero(events));
+      const size_t at = block + bit;
+      if (classes.ends >> bit & 1) {  // a line end: NUL, LF or CR
+        const unsigned char c = in[at];
         // A CR at the end may be the start of a CR LF.
         if (c == '\r' && at + 1 == n && !final) return {line, line + grown, changed};
-        if (mode == Mode::kComment) line_changed |= WriteComment(in + p, in + at, out + p + grown);
+        if (comment) line_changed |= WriteComment(in + p, in + at, out + p + grown);
         // CR LF is one line end; LF CR is two. Any other end becomes CR LF.
         const bool cr_lf = c == '\r' && at + 1 < n && in[at + 1] == '\n';
         out[at + grown] = '\r';
         out[at + grown + 1] = '\n';
         changed |= line_changed || !cr_lf;
-        line_changed = false;
-        mode = Mode::kCode;
+        line_changed = comment = false;
         p = line = at + (cr_lf ? 2 : 1);
         if (!cr_lf) {
           // The rest of the block one byte further on.
           ++grown;
           if (p < block_end) std::memcpy(out + p + grown, in + p, block_end - p);
         }
+        visit = places(p - block, false);
         continue;
       }
       const int slot = MatchWord(in + at, end);
@@ -120,10 +128,14 @@ FormattedLines FormatLines(std::string_view text, bool final, char* out_chars) {
         p = at + 1;
         continue;
       }
-      line_changed |= WriteWord(slot, in + at, end, out + at + grown);
-      p = at + WordLength(slot);
-      if (IsCommentWord(slot)) mode = Mode::kComment;
+      const size_t length = WordLength(slot);
+      line_changed |= WriteWord(length, in + at, end, out + at + grown);
+      p = at + length;
+      comment = IsCommentWord(slot);
     }
+    // A string goes on into the next block when the parity of its quotes
+    // says so at the block's last byte.
+    in_string = !comment && (strings >> 63 & 1);
   }
   if (!final || line == n) return {line, line + grown, changed};
   // The last line has no line end of its own.
