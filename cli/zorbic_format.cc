@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,24 +59,28 @@ enum class StreamResult { kOk, kIoError, kNul };
 StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
   zorbic::UseBinaryStandardStreams();
   std::vector<char> in(1 << 16);
-  std::vector<char> formatted;
+  // Not filled beforehand: only the pages written are touched.
+  std::unique_ptr<char[]> formatted;
+  size_t room = 0;
   size_t have = 0;
   bool eof = false, any_input = false;
   for (;;) {
+    if (room < zorbic::FormattedRoom(in.size())) {
+      room = zorbic::FormattedRoom(in.size());
+      formatted = std::make_unique_for_overwrite<char[]>(room);
+    }
     // The whole lines read so far; at the end, the last one too.
-    formatted.resize(zorbic::FormattedRoom(have));
     const zorbic::FormattedLines done =
-        zorbic::FormatLines(std::string_view(in.data(), have), eof, formatted.data());
+        zorbic::FormatLines(std::string_view(in.data(), have), eof, formatted.get());
     *changed |= done.changed;
     size_t written = done.written;
     if (eof && !any_input) {
       // An empty input is one empty line.
-      std::memcpy(formatted.data(), "\r\n", 2);
+      std::memcpy(formatted.get(), "\r\n", 2);
       written = 2;
       *changed = true;
     }
-    if (out != nullptr && written > 0 &&
-        std::fwrite(formatted.data(), 1, written, out) != written) {
+    if (out != nullptr && written > 0 && std::fwrite(formatted.get(), 1, written, out) != written) {
       return StreamResult::kIoError;
     }
     if (eof) {

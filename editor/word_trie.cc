@@ -130,9 +130,9 @@ constexpr size_t kRoom = [] {
 
 template <size_t kNodes, size_t kRows, size_t kTails>
 struct Tables {
-  // By the codes of the first two bytes: the node there, or ~answer when
-  // the walk ends within them.
-  std::array<std::int16_t, kCodes.width * kCodes.width> pairs{};
+  // By the codes of the first two bytes: the node there; a node without
+  // children that gives the answer when the walk ends within them.
+  std::array<std::uint16_t, kCodes.width * kCodes.width> pairs{};
   std::array<Node, kNodes> nodes{};
   std::array<std::uint16_t, kRows * kRowWidth> rows{};  // 0: no child
   std::array<Chunk, kTails> tails{};
@@ -168,19 +168,24 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
   // Compact nodes with the plain node each stands for, still to be given
   // their children.
   std::vector<std::pair<size_t, int>> todo;
-  // Most walks end within two bytes: those take one look at the pairs.
+  std::array<int, kKeywordSlots + 1> answer_nodes{};  // by answer + 1; 0: none yet
+  // Many walks end within two bytes: those take one look at the pairs.
   for (int first = 0; first < kCodes.width; ++first) {
     const int one = plain[0].child[first];
     const int best = one == 0 ? -1 : plain[one].slot;
     for (int second = 0; second < kCodes.width; ++second) {
       const int two = one == 0 ? 0 : plain[one].child[second];
-      std::int16_t& pair = t.pairs[first * kCodes.width + second];
+      std::uint16_t& pair = t.pairs[first * kCodes.width + second];
       if (two == 0 || plain[two].best_below <= best) {
-        pair = static_cast<std::int16_t>(~best);
+        int& ends_here = answer_nodes[best + 1];
+        if (ends_here == 0) {
+          ends_here = static_cast<int>(t.node_count);
+          t.nodes[t.node_count++] = {{0, 0}, 0, 0, static_cast<std::int16_t>(best), 0, 0};
+        }
+        pair = static_cast<std::uint16_t>(ends_here);
         continue;
       }
-      if (t.node_count > 0x7FFF) throw "the trie outgrew its fields";
-      pair = static_cast<std::int16_t>(t.node_count);
+      pair = static_cast<std::uint16_t>(t.node_count);
       t.nodes[t.node_count++] = {
           {0, 0}, 0, 0, static_cast<std::int16_t>(std::max(best, plain[two].slot)), 0, 0};
       todo.push_back({t.node_count - 1, two});
@@ -261,11 +266,10 @@ bool TailMatches(const Node& node, const unsigned char* p, const unsigned char* 
 
 int MatchWord(const unsigned char* p, const unsigned char* end) {
   if (p >= end) return -1;
-  const int second = end - p >= 2 ? kCodes.of[p[1]] : 0;
-  const int pair = kTrie.pairs[kCodes.of[p[0]] * kCodes.width + second];
-  if (pair <= 0) return ~pair;
-  const Node* node = &kTrie.nodes[pair];
-  for (p += 2; p < end;) {
+  const bool two = end - p >= 2;
+  const Node* node =
+      &kTrie.nodes[kTrie.pairs[kCodes.of[p[0]] * kCodes.width + (two ? kCodes.of[p[1]] : 0)]];
+  for (p += two ? 2 : 1; p < end;) {
     const std::uint64_t x = lanes::Load(p, end);
     const unsigned entry = kTrie.rows[node->row + RowIndex(x & 0xFF)];
     if (entry == 0) break;
