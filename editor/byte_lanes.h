@@ -1,11 +1,12 @@
-// Eight bytes of text in one 64-bit word, each tested or changed in its own
-// lane with plain integer arithmetic: the formatter's way of looking at
-// several bytes in one step on any processor. A test answers with the top
-// bit of each lane it holds for.
+// Eight bytes of text in one 64-bit word, each tested in its own lane with
+// plain integer arithmetic: how the formatter compares and changes several
+// bytes in one step on any processor. A test answers with the top bit of
+// each lane it holds for.
 #ifndef ZORBIC_EDITOR_BYTE_LANES_H_
 #define ZORBIC_EDITOR_BYTE_LANES_H_
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -37,27 +38,14 @@ inline std::uint64_t Load(const unsigned char* p, const unsigned char* end) {
   return p[0] | std::uint64_t{p[n / 2]} << (8 * (n / 2)) | std::uint64_t{p[n - 1]} << (8 * (n - 1));
 }
 
-// The lanes holding `c`.
-constexpr std::uint64_t Equal(std::uint64_t x, unsigned char c) {
-  const std::uint64_t t = x ^ (c * kOnes);
-  return ~(((t & ~kTops) + ~kTops) | t) & kTops;
-}
-
 // The lanes holding `c` (at most 0x80) or more.
 constexpr std::uint64_t AtLeast(std::uint64_t x, unsigned char c) {
   return (((x & ~kTops) + (0x80 - c) * kOnes) | x) & kTops;
 }
 
-// A-Z as a-z; every other byte as it is.
-constexpr std::uint64_t LowerAscii(std::uint64_t x) {
-  return x | ((AtLeast(x, 'A') & ~AtLeast(x, 'Z' + 1)) >> 2);
-}
-
-// The lanes below the first of `lanes` (all of them when there is none),
-// every bit.
-constexpr std::uint64_t Before(std::uint64_t lanes) {
-  if (lanes == 0) return ~std::uint64_t{0};
-  return (std::uint64_t{1} << (std::countr_zero(lanes) & ~7)) - 1;
+// The lanes holding a-z.
+constexpr std::uint64_t LowerCaseLetters(std::uint64_t x) {
+  return AtLeast(x, 'a') & ~AtLeast(x, 'z' + 1);
 }
 
 }  // namespace zorbic::lanes

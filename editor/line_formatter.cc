@@ -1,11 +1,7 @@
 #include "editor/line_formatter.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "editor/case_map.h"

@@ -32,8 +32,7 @@ bool WriteWord(size_t length, const unsigned char* at, const unsigned char* end,
     const std::uint64_t bytes = lanes::Load(at + i, end);
     const std::uint64_t mask =
         length - i >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (length - i))) - 1;
-    const std::uint64_t letters =
-        lanes::AtLeast(bytes, 'a') & ~lanes::AtLeast(bytes, 'z' + 1) & mask;
+    const std::uint64_t letters = lanes::LowerCaseLetters(bytes) & mask;
     const std::uint64_t upper = bytes ^ (letters >> 2);
     std::memcpy(to + i, &upper, 8);
     lower_case |= letters;

@@ -26,7 +26,8 @@ namespace {
 //   compared with its case bit set on both sides.
 // A node's children are found in a row of the node indexed by a few bits of
 // the next byte, taken so that a letter's case does not count and no two
-// children of a node share a place; the label check tells the rest. The
+// children of a node share a place (the compiler checks); the label check
+// tells the rest. The
 // row also says how long the child's label is, so the next step's bytes can
 // be read before the child is. Everything is worked out by the compiler from
 // the built-in fields.
@@ -62,8 +63,8 @@ constexpr Codes MakeCodes() {
   std::array<bool, 256> present{};
   for (int slot = 0; slot < kKeywordSlots; ++slot) {
     for (const char c : FieldWord(slot)) {
-      // Labels are lower-cased 8 bytes at a time by a rule that knows ASCII
-      // letters only.
+      // Labels are compared with the case bit set in the lanes of letters,
+      // which is right for ASCII letters only.
       if (static_cast<unsigned char>(c) >= 0x80) throw "a word byte from 0x80 up";
       present[Lower(c)] = true;
     }
