@@ -64,30 +64,36 @@ StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
   size_t room = 0;
   size_t have = 0;
   bool eof = false, any_input = false;
+  // Formatting waits for a line end, so that a line read in many small
+  // pieces is formatted once, not once a piece.
+  bool line_end = false;
   for (;;) {
-    if (room < zorbic::FormattedRoom(in.size())) {
-      room = zorbic::FormattedRoom(in.size());
-      formatted = std::make_unique_for_overwrite<char[]>(room);
+    if (line_end || eof) {
+      if (room < zorbic::FormattedRoom(have)) {
+        room = zorbic::FormattedRoom(in.size());
+        formatted = std::make_unique_for_overwrite<char[]>(room);
+      }
+      // The whole lines read so far; at the end, the last one too.
+      const zorbic::FormattedLines done =
+          zorbic::FormatLines(std::string_view(in.data(), have), eof, formatted.get());
+      *changed |= done.changed;
+      size_t written = done.written;
+      if (eof && !any_input) {
+        // An empty input is one empty line.
+        std::memcpy(formatted.get(), "\r\n", 2);
+        written = 2;
+        *changed = true;
+      }
+      if (out != nullptr && written > 0 &&
+          std::fwrite(formatted.get(), 1, written, out) != written) {
+        return StreamResult::kIoError;
+      }
+      if (eof) {
+        return out == nullptr || std::fflush(out) == 0 ? StreamResult::kOk : StreamResult::kIoError;
+      }
+      std::memmove(in.data(), in.data() + done.read, have - done.read);
+      have -= done.read;
     }
-    // The whole lines read so far; at the end, the last one too.
-    const zorbic::FormattedLines done =
-        zorbic::FormatLines(std::string_view(in.data(), have), eof, formatted.get());
-    *changed |= done.changed;
-    size_t written = done.written;
-    if (eof && !any_input) {
-      // An empty input is one empty line.
-      std::memcpy(formatted.get(), "\r\n", 2);
-      written = 2;
-      *changed = true;
-    }
-    if (out != nullptr && written > 0 && std::fwrite(formatted.get(), 1, written, out) != written) {
-      return StreamResult::kIoError;
-    }
-    if (eof) {
-      return out == nullptr || std::fflush(out) == 0 ? StreamResult::kOk : StreamResult::kIoError;
-    }
-    std::memmove(in.data(), in.data() + done.read, have - done.read);
-    have -= done.read;
     if (have == in.size()) in.resize(2 * in.size());  // one line longer than a block
     ssize_t n = 0;
     do {
@@ -98,6 +104,9 @@ StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
     if (!force && std::memchr(in.data() + have, 0, static_cast<size_t>(n)) != nullptr) {
       return StreamResult::kNul;
     }
+    // From the byte before: a CR left waiting for its LF ends a line now.
+    line_end = std::any_of(in.data() + have - (have > 0), in.data() + have + n,
+                           [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     have += static_cast<size_t>(n);
     any_input |= n > 0;
   }
