@@ -121,6 +121,20 @@ TEST(ZorbicFormatTest, StandardInputAcrossBlocks) {
   EXPECT_TRUE(ReadAll(in) == expected);
 }
 
+#ifndef _WIN32
+// From a pipe, reads bring what was written so far: a CR at the end of one
+// read, a line whose end comes several reads later.
+TEST(ZorbicFormatTest, StandardInputFromAPipeInPieces) {
+  std::string out;
+  EXPECT_EQ(RunCommand("{ printf 'print\\r'; sleep 0.1; printf 'wait'; sleep 0.1; printf ' key'; "
+                       "sleep 0.1; printf '\\nif'; } | " +
+                           Tool() + " -",
+                       &out),
+            0);
+  EXPECT_EQ(out, "PRINT\r\nWAIT KEY\r\nIF\r\n");
+}
+#endif
+
 // --check writes nothing and names each input that would change, one a
 // line, as gofmt -l does; standard input is named "-".
 TEST(ZorbicFormatTest, CheckWritesNothingAndNamesWhatWouldChange) {
