@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/standard_streams.h"
-#include "editor/line_formatter.h"
+#include "editor/text_formatter.h"
 #include "platform/file_io.h"
-#include "tools/keyword_table.h"
 
 namespace {
 
@@ -38,32 +38,12 @@ constexpr const char* kNulText =
 
 // The editor's reading of the file (lines end at CR, LF, CR LF or NUL),
 // every line formatted and written with CR LF, in one pass over the bytes
-// into one buffer.
+// into one buffer. The editor's final empty line gives an empty file its
+// CR LF.
 std::string FormatSource(const std::string& bytes) {
-  const size_t n = bytes.size();
-  // Lines end in CR LF; the editor's final empty line gives an empty file
-  // its CR LF. Sized once, so that no page is touched twice.
-  size_t line_ends = 1;
-  for (const char c : bytes) line_ends += c == '\r' || c == '\n' || c == '\0';
-  std::string out(n + line_ends + 1, '\0');
-  char* to = out.data();
-  size_t pos = 0;
-  do {
-    size_t end = pos;
-    while (end < n) {
-      const unsigned char c = static_cast<unsigned char>(bytes[end]);
-      if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
-      ++end;
-    }
-    zorbic::FormatLineInto(std::string_view(bytes).substr(pos, end - pos), to);
-    to += end - pos;
-    *to++ = '\r';
-    *to++ = '\n';
-    pos = end + 1;
-    // CR LF is one line end; LF CR is two.
-    if (end < n && bytes[end] == '\r' && pos < n && bytes[pos] == '\n') ++pos;
-  } while (pos < n);
-  out.resize(static_cast<size_t>(to - out.data()));
+  if (bytes.empty()) return "\r\n";
+  std::string out(zorbic::FormattedRoom(bytes.size()), '\0');
+  out.resize(zorbic::FormatLines(bytes, true, out.data()).written);
   return out;
 }
 
@@ -79,73 +59,56 @@ enum class StreamResult { kOk, kIoError, kNul };
 StreamResult FormatStream(std::FILE* out, bool force, bool* changed) {
   zorbic::UseBinaryStandardStreams();
   std::vector<char> in(1 << 16);
-  std::vector<char> formatted(1 << 16);
-  size_t have = 0, used = 0;
-  bool eof = false, any_line = false;
-  const auto flush = [&] {
-    if (out != nullptr && used > 0 && std::fwrite(formatted.data(), 1, used, out) != used) {
-      return false;
-    }
-    used = 0;
-    return true;
-  };
-  const auto emit = [&](const char* line, size_t length) {
-    if (formatted.size() - used < length + 2) {
-      if (!flush()) return false;
-      if (formatted.size() < length + 2) formatted.resize(length + 2);
-    }
-    zorbic::FormatLineInto(std::string_view(line, length), formatted.data() + used);
-    if (std::memcmp(line, formatted.data() + used, length) != 0) *changed = true;
-    used += length;
-    formatted[used++] = '\r';
-    formatted[used++] = '\n';
-    return true;
-  };
+  // Not filled beforehand: only the pages written are touched.
+  std::unique_ptr<char[]> formatted;
+  size_t room = 0;
+  size_t have = 0;
+  bool eof = false, any_input = false;
+  // Formatting waits for a line end, so that a line read in many small
+  // pieces is formatted once, not once a piece.
+  bool line_end = false;
   for (;;) {
-    size_t pos = 0;
-    for (;;) {
-      size_t end = pos;
-      while (end < have) {
-        const unsigned char c = static_cast<unsigned char>(in[end]);
-        if (c <= '\r' && (c == '\r' || c == '\n' || c == 0)) break;
-        ++end;
+    if (line_end || eof) {
+      if (room < zorbic::FormattedRoom(have)) {
+        room = zorbic::FormattedRoom(in.size());
+        formatted = std::make_unique_for_overwrite<char[]>(room);
       }
-      if (end == have) {
-        if (!eof) break;  // the line goes on in the next block
-        // The last line has no line end of its own; an empty input is one
-        // empty line.
-        if (pos < have || !any_line) {
-          *changed = true;
-          if (!emit(in.data() + pos, have - pos)) return StreamResult::kIoError;
-        }
-        return flush() && (out == nullptr || std::fflush(out) == 0) ? StreamResult::kOk
-                                                                    : StreamResult::kIoError;
-      }
-      // A CR at the end of the block may be the start of a CR LF.
-      if (in[end] == '\r' && end + 1 == have && !eof) break;
-      if (!emit(in.data() + pos, end - pos)) return StreamResult::kIoError;
-      any_line = true;
-      // CR LF is one line end; LF CR is two. Any other end becomes CR LF.
-      if (in[end] == '\r' && end + 1 < have && in[end + 1] == '\n') {
-        pos = end + 2;
-      } else {
+      // The whole lines read so far; at the end, the last one too.
+      const zorbic::FormattedLines done =
+          zorbic::FormatLines(std::string_view(in.data(), have), eof, formatted.get());
+      *changed |= done.changed;
+      size_t written = done.written;
+      if (eof && !any_input) {
+        // An empty input is one empty line.
+        std::memcpy(formatted.get(), "\r\n", 2);
+        written = 2;
         *changed = true;
-        pos = end + 1;
       }
+      if (out != nullptr && written > 0 &&
+          std::fwrite(formatted.get(), 1, written, out) != written) {
+        return StreamResult::kIoError;
+      }
+      if (eof) {
+        return out == nullptr || std::fflush(out) == 0 ? StreamResult::kOk : StreamResult::kIoError;
+      }
+      std::memmove(in.data(), in.data() + done.read, have - done.read);
+      have -= done.read;
     }
-    std::memmove(in.data(), in.data() + pos, have - pos);
-    have -= pos;
     if (have == in.size()) in.resize(2 * in.size());  // one line longer than a block
-    const ssize_t n = ::read(STDIN_FILENO, in.data() + have, in.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return StreamResult::kIoError;
-    }
+    ssize_t n = 0;
+    do {
+      n = ::read(STDIN_FILENO, in.data() + have, in.size() - have);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return StreamResult::kIoError;
     if (n == 0) eof = true;
     if (!force && std::memchr(in.data() + have, 0, static_cast<size_t>(n)) != nullptr) {
       return StreamResult::kNul;
     }
+    // From the byte before: a CR left waiting for its LF ends a line now.
+    line_end = std::any_of(in.data() + have - (have > 0), in.data() + have + n,
+                           [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
     have += static_cast<size_t>(n);
+    any_input |= n > 0;
   }
 }
 
@@ -171,7 +134,6 @@ int main(int argc, char** argv) {
   const bool force = given("--force");
   if (files.empty()) files.push_back("-");
 
-  zorbic::LoadKeywordTable();
   bool failed = false;
   bool would_change = false;
   bool stdin_read = false;

@@ -24,10 +24,9 @@ struct LineSpan {
 // The formatter's walk over a line: the command words it upper-cases, the
 // strings it leaves alone, the comment it lower-cases, and the numbers. The
 // colouring of the text control reads the same spans, so the two agree.
-// Needs the keyword table loaded.
 void ScanLine(std::string_view line, std::vector<LineSpan>& spans);
 
-// Formats one line. Needs the keyword table loaded.
+// Formats one line.
 std::string FormatLineText(std::string_view line);
 // The same into `out`, which has room for the line's bytes.
 void FormatLineInto(std::string_view line, char* out);

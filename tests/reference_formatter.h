@@ -56,6 +56,22 @@ inline std::string ReferenceFormatLine(std::string_view t,
   return u;
 }
 
+// A whole file as the editor reads it (lines end at CR LF, CR, LF or NUL;
+// an empty file is one empty line), each line through the literal scan and
+// written with CR LF, as the editor saves it.
+inline std::string ReferenceFormatText(std::string_view text) {
+  std::string out;
+  size_t start = 0;
+  do {
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\0') ++end;
+    out += ReferenceFormatLine(text.substr(start, end - start)) + "\r\n";
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+  } while (start < text.size());
+  return out;
+}
+
 }  // namespace zorbic::test
 
 #endif  // ZORBIC_TESTS_REFERENCE_FORMATTER_H_

@@ -6,8 +6,11 @@
 #endif
 
 #include <filesystem>
+#include <random>
 
+#include "tests/reference_formatter.h"
 #include "tests/test_util.h"
+#include "tools/keyword_table.h"
 
 namespace zorbic {
 namespace {
@@ -80,6 +83,57 @@ TEST(ZorbicFormatTest, LineEndsAsTheEditorReadsThem) {
     EXPECT_EQ(out, c.out);
   }
 }
+
+// Standard input is read a block of 64 KiB at a time: lines that cross a
+// block's end, a CR at the end of the first block with its LF in the next,
+// and a line longer than a block come out as from a file read whole, and as
+// the literal scan writes them.
+TEST(ZorbicFormatTest, StandardInputAcrossBlocks) {
+  LoadKeywordTable();
+  std::mt19937 random(16);
+  const char* kPieces[] = {"print ",     "Wait Key", "  ", "x=1 : ", "\"if a\" ", "rem Note IF ",
+                           "gosub jump", "\r\n",     "\n", "\r",     "endif",     "ab"};
+  std::string text;
+  const auto add_until = [&](size_t size) {
+    while (text.size() < size) text += kPieces[random() % std::size(kPieces)];
+    text.resize(size);
+  };
+  add_until(65535);
+  text += "\r\nsync on";  // the CR ends the first block
+  add_until(100000);
+  text += "\r\n";
+  while (text.size() < 100000 + 150000) text += "print x : ";  // a line of two blocks and more
+  text += "\n";
+  add_until(300000);
+  const std::string expected = test::ReferenceFormatText(text);
+  ASSERT_NE(expected, text);
+  TempDir dir;
+  const std::string in = dir.File("in.zra"), done = dir.File("done.zra");
+  WriteAll(in, text);
+  WriteAll(done, expected);
+  std::string out;
+  EXPECT_EQ(RunCommand(Tool() + " - < " + Quote(in), &out), 0);
+  EXPECT_TRUE(out == expected);  // not EXPECT_EQ: no 300 KB in the log
+  EXPECT_EQ(RunCommand(Tool() + " --check - < " + Quote(in), &out), 1);
+  EXPECT_EQ(RunCommand(Tool() + " --check - < " + Quote(done), &out), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(RunCommand(Tool() + " " + Quote(in)), 0);
+  EXPECT_TRUE(ReadAll(in) == expected);
+}
+
+#ifndef _WIN32
+// From a pipe, reads bring what was written so far: a CR at the end of one
+// read, a line whose end comes several reads later.
+TEST(ZorbicFormatTest, StandardInputFromAPipeInPieces) {
+  std::string out;
+  EXPECT_EQ(RunCommand("{ printf 'print\\r'; sleep 0.1; printf 'wait'; sleep 0.1; printf ' key'; "
+                       "sleep 0.1; printf '\\nif'; } | " +
+                           Tool() + " -",
+                       &out),
+            0);
+  EXPECT_EQ(out, "PRINT\r\nWAIT KEY\r\nIF\r\n");
+}
+#endif
 
 // --check writes nothing and names each input that would change, one a
 // line, as gofmt -l does; standard input is named "-".
