@@ -1,8 +1,13 @@
 // Splitting file bytes into the editor's lines and joining them back.
 #include "editor/source_codec.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#include "editor/byte_classes.h"
 
 namespace zorbic {
 
@@ -29,26 +34,29 @@ std::vector<std::string> SplitSourceLines(std::string_view bytes) {
 std::string ControlTextOf(std::string_view bytes) {
   // Every line end (CR LF, CR, LF, NUL) becomes one CR, and the last line
   // gets its CR when the bytes do not end with a line end (an empty file is
-  // one empty line). One pass, written in place into a buffer sized once.
-  std::string text(bytes.size() + 1, '\0');
+  // one empty line). The line ends are found a block at a time; the runs
+  // between them are copied whole.
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  std::string text(n + 1, '\0');
   char* out = text.data();
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end) {
-    const char* run = p;
-    // Codes above CR are most of a text; only three below it end a line.
-    while (p < end &&
-           (static_cast<unsigned char>(*p) > '\r' || (*p != '\r' && *p != '\n' && *p != '\0'))) {
-      ++p;
+  size_t from = 0;  // the first byte not yet copied
+  for (size_t block = 0; block < n; block += kBlockBytes) {
+    for (std::uint64_t ends = ClassifyBlock(in + block, std::min(kBlockBytes, n - block)).ends;
+         ends != 0; ends &= ends - 1) {
+      const size_t at = block + static_cast<size_t>(std::countr_zero(ends));
+      if (at < from) continue;  // the LF of a CR LF
+      std::memcpy(out, in + from, at - from);
+      out += at - from;
+      *out++ = '\r';
+      from = at + ((in[at] == '\r' && at + 1 < n && in[at + 1] == '\n') ? 2 : 1);
     }
-    std::memcpy(out, run, static_cast<size_t>(p - run));
-    out += p - run;
-    if (p == end) break;
-    *out++ = '\r';
-    p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
   }
-  const char last = bytes.empty() ? '\0' : bytes.back();
-  if (bytes.empty() || (last != '\r' && last != '\n' && last != '\0')) *out++ = '\r';
+  if (from < n) {
+    std::memcpy(out, in + from, n - from);
+    out += n - from;
+  }
+  if (from < n || n == 0) *out++ = '\r';
   text.resize(static_cast<size_t>(out - text.data()));
   return text;
 }
