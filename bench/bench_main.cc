@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
+#include "tools/memblock_stream.h"
 
 namespace zorbic {
 namespace {
@@ -112,13 +113,39 @@ void BM_Decode4096(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode4096)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->ArgNames({"jpeg"});
 
-// Decoding, converting and writing, as the command does it. The file goes
-// to memory-backed /dev/shm where there is one, so that what is measured is
-// the program and not the disk.
+// Where the converters write: memory-backed /dev/shm where there is one,
+// so that what is measured is the program and not the disk.
+std::string MemblockTarget() {
+  return IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem" : "/tmp/zorbic-bench.mem";
+}
+
+// The whole conversion as zorbic-memblock does it: decoding, converting and
+// the complete, synced write through the writing routine (temporary file,
+// rename), the rows written while the next are decoded. Wall time: the
+// decoding runs on a thread of its own.
 void BM_DecodeConvertWrite4096(benchmark::State& state) {
   const std::string& file = BigFile(state.range(0) == 0);
-  const std::string out =
-      IsWritableDirectory("/dev/shm") ? "/dev/shm/zorbic-bench.mem" : "/tmp/zorbic-bench.mem";
+  const std::string out = MemblockTarget();
+  for (auto _ : state) {
+    std::string error;
+    if (!StreamImageAsMemblock(file, "image", out, &error, NonRegularTarget::kWriteAsStream))
+      state.SkipWithError(error.c_str());
+  }
+  unlink(out.c_str());
+}
+BENCHMARK(BM_DecodeConvertWrite4096)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ArgNames({"jpeg"});
+
+// The editor's menu command: it asks where to write only once the image is
+// read, so it builds the whole memblock in memory first and writes it
+// after.
+void BM_DecodeInMemoryThenWrite4096(benchmark::State& state) {
+  const std::string& file = BigFile(state.range(0) == 0);
+  const std::string out = MemblockTarget();
   for (auto _ : state) {
     MemblockBuilder memblock;
     std::string error;
@@ -128,7 +155,7 @@ void BM_DecodeConvertWrite4096(benchmark::State& state) {
   }
   unlink(out.c_str());
 }
-BENCHMARK(BM_DecodeConvertWrite4096)
+BENCHMARK(BM_DecodeInMemoryThenWrite4096)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
@@ -168,15 +195,32 @@ int main(int argc, char** argv) {
   zorbic::bench::CheckStartupGoals(f, goals);
   zorbic::bench::CheckBlockGoals(f, goals);
   auto t = f.real;
-  for (const char* kind : {"0", "1"}) {
+  for (const char* kind : {"1", "0"}) {
+    const bool jpeg = kind[0] == '1';
     const std::string decode = std::string("BM_Decode4096/jpeg:") + kind;
-    const std::string whole = std::string("BM_DecodeConvertWrite4096/jpeg:") + kind;
-    if (t.count(decode) && t.count(whole)) {
-      const double extra = (t[whole] - t[decode]) / t[decode] * 100.0;
-      std::printf(
-          "4096 x 4096 %s: decode %.0f ms, with conversion and write %.0f ms (+%.0f %%, target 25 "
-          "%%)\n",
-          kind[0] == '0' ? "PNG" : "JPEG", t[decode], t[whole], extra);
+    const std::string whole = std::string("BM_DecodeConvertWrite4096/jpeg:") + kind + "/real_time";
+    const std::string command = std::string("BM_DecodeInMemoryThenWrite4096/jpeg:") + kind;
+    if (!t.count(decode) || !t.count(whole)) continue;
+    const double ratio = t[whole] / t[decode];
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "4096 x 4096 %s to memblock, zorbic-memblock's whole conversion (decoded, "
+                  "converted and written at once): %.0f ms against decoding alone %.0f ms, %.2f "
+                  "times (goal: at most 1.25)",
+                  jpeg ? "JPEG" : "PNG", t[whole], t[decode], ratio);
+    // The row of the goal is the JPEG's; the PNG's, whose decoding is five
+    // times slower, is shown beside it.
+    if (jpeg) {
+      goals.Report(ratio <= 1.25, text);
+    } else {
+      goals.Note(text);
+    }
+    if (t.count(command)) {
+      std::snprintf(text, sizeof text,
+                    "the editor's command (the whole memblock in memory, then written): %.0f ms, "
+                    "%.2f times decoding (reported, no goal)",
+                    t[command], t[command] / t[decode]);
+      goals.Note(text);
     }
   }
   // Idle: the shown editor runs its event loop for three seconds.
