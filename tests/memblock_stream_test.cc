@@ -112,6 +112,7 @@ TEST(MemblockStreamTest, WritesTheBytesOfTheMemblockBuiltWhole) {
       {"JPEG of odd size", Jpeg(333, 257)},
       {"JPEG of one pixel", Jpeg(1, 1)},
       {"RLE8 BMP, top down, one long fill", test::Bmp8(900, -700, 1, runs)},
+      {"RLE8 BMP, bottom up (held whole), one long fill", test::Bmp8(900, 700, 1, runs)},
       {"BMP, bottom up (held whole)",
        test::Bmp24(300, 200, std::vector<std::uint8_t>(bgr.begin(), bgr.end()))},
       {"TGA, right to left (held whole)", test::Tga24(300, 200, 0x30, bgr)},

@@ -21,8 +21,12 @@ namespace {
 // threads, large enough that handing one over costs nothing next to
 // filling it. Even, as words are.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
-// How far the decoder may run ahead of the write.
-constexpr std::size_t kChunkCount = 4;
+// How far the decoder may run ahead of the write: far enough that a writer
+// the system lets wait a moment does not hold the decoder up.
+constexpr std::size_t kChunkCount = 16;
+// The writer, faster than the decoder, waits between chunks; it is woken
+// for a few at a time, as each waking costs the decoder a system call.
+constexpr std::size_t kChunksPerWaking = 4;
 
 // The memblock's bytes on their way from the decoding thread to the writing
 // one. The chunks are a fixed few that go round, so that their memory is
@@ -80,7 +84,11 @@ class ChunkPipe {
       in_writing_ = nullptr;
       changed_.notify_all();
     }
-    changed_.wait(lock, [&] { return !ready_.empty() || ended_; });
+    if (ready_.empty()) {
+      writer_waiting_ = true;
+      changed_.wait(lock, [&] { return ready_.size() >= kChunksPerWaking || ended_; });
+      writer_waiting_ = false;
+    }
     if (ended_ && !complete_) return false;
     if (ready_.empty()) {
       *piece = std::string_view();
@@ -106,7 +114,7 @@ class ChunkPipe {
   void Hand(Piece piece) {
     std::lock_guard lock(mutex_);
     ready_.push_back(piece);
-    changed_.notify_all();
+    if (writer_waiting_ && ready_.size() >= kChunksPerWaking) changed_.notify_all();
   }
 
   std::unique_ptr<std::uint8_t[]> storage_;
@@ -116,6 +124,7 @@ class ChunkPipe {
   std::deque<Piece> ready_;
   std::uint8_t* in_writing_ = nullptr;
   bool started_ = false, ended_ = false, complete_ = false, writer_gone_ = false;
+  bool writer_waiting_ = false;
 };
 
 // Turns the reader's pixels into the memblock's bytes a chunk at a time.
@@ -205,12 +214,15 @@ class ChunkSink : public PixelSink {
     chunk_ = nullptr;
   }
   bool HandWholeOnceComplete() {
-    if (memblock_.complete()) pipe_->Hand(memblock_.bytes());
+    if (memblock_.complete() && !whole_handed_) {
+      pipe_->Hand(memblock_.bytes());
+      whole_handed_ = true;
+    }
     return true;
   }
 
   ChunkPipe* pipe_;
-  bool began_ = false, whole_ = false;
+  bool began_ = false, whole_ = false, whole_handed_ = false;
   std::uint64_t pixels_ = 0, received_ = 0;
   std::uint8_t* chunk_ = nullptr;
   std::size_t used_ = 0;
