@@ -9,6 +9,7 @@
 #include "cli/standard_streams.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
+#include "tools/memblock_stream.h"
 
 namespace {
 
@@ -25,26 +26,38 @@ constexpr const char* kUsage =
 
 enum Exit { kDone = 0, kError = 2 };
 
-bool ReadImage(const std::string& path, zorbic::MemblockBuilder* memblock, std::string* error) {
-  if (path != "-") return zorbic::ReadImageAsMemblock(path, memblock, error);
-  std::string bytes;
-  if (zorbic::ReadStandardInput(&bytes, error, zorbic::kMaxImageFileBytes) &&
-      zorbic::DecodeImageAsMemblock(bytes, memblock, error)) {
-    return true;
-  }
-  *error = "standard input: " + *error;
-  return false;
-}
-
-bool WriteMemblock(const std::string& path, const zorbic::MemblockBuilder& memblock,
-                   std::string* error) {
-  if (path != "-") {
-    return zorbic::WriteMemblockFile(path, memblock, error,
-                                     zorbic::NonRegularTarget::kWriteAsStream);
+// Standard output is no file the writing routine replaces: it gets the
+// memblock once the whole of it is built.
+bool ConvertToStandardOutput(const std::string& image_path, std::string* error) {
+  zorbic::MemblockBuilder memblock;
+  if (image_path != "-") {
+    if (!zorbic::ReadImageAsMemblock(image_path, &memblock, error)) return false;
+  } else {
+    std::string bytes;
+    if (!zorbic::ReadStandardInput(&bytes, error, zorbic::kMaxImageFileBytes) ||
+        !zorbic::DecodeImageAsMemblock(bytes, &memblock, error)) {
+      *error = "standard input: " + *error;
+      return false;
+    }
   }
   if (zorbic::WriteStandardOutput(memblock.bytes(), error)) return true;
   *error = "standard output: " + *error;
   return false;
+}
+
+// A file, device or pipe is written while the image is decoded.
+bool Convert(const std::string& image_path, const std::string& memblock_path, std::string* error) {
+  if (memblock_path == "-") return ConvertToStandardOutput(image_path, error);
+  const auto non_regular = zorbic::NonRegularTarget::kWriteAsStream;
+  if (image_path != "-") {
+    return zorbic::ConvertImageFileToMemblock(image_path, memblock_path, error, non_regular);
+  }
+  std::string bytes;
+  if (!zorbic::ReadStandardInput(&bytes, error, zorbic::kMaxImageFileBytes)) {
+    *error = "standard input: " + *error;
+    return false;
+  }
+  return zorbic::StreamImageAsMemblock(bytes, "standard input", memblock_path, error, non_regular);
 }
 
 }  // namespace
@@ -60,9 +73,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kError;
   }
-  zorbic::MemblockBuilder memblock;
   std::string error;
-  if (!ReadImage(operands[0], &memblock, &error) || !WriteMemblock(operands[1], memblock, &error)) {
+  if (!Convert(operands[0], operands[1], &error)) {
     std::fprintf(stderr, "zorbic-memblock: %s\n", error.c_str());
     return kError;
   }

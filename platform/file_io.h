@@ -40,6 +40,10 @@ inline constexpr const char* kMayBeIncomplete = "; it was written in place and m
 // memory whole: sets the next piece, empty at the end; false gives up.
 using FilePieces = std::function<bool(std::string_view* piece)>;
 
+// Whether the pieces are sure to reach their end, or are made while they
+// are written (an image decoded meanwhile) and may give up half-way.
+enum class Pieces { kSure, kMayGiveUp };
+
 // The one writing routine. It writes the pieces to `path` and keeps these
 // promises (where the system has the notion at all):
 // - A file the user may not write is not written: the write fails with the
@@ -62,10 +66,14 @@ using FilePieces = std::function<bool(std::string_view* piece)>;
 //   then ends its reason with kMayBeIncomplete.
 // - A target that is not a regular file is never replaced; see
 //   NonRegularTarget. A folder fails with "Is a directory".
+// - Pieces that may give up (Pieces::kMayGiveUp) reach a target written in
+//   place or as a stream only once the last of them has come, gathered in
+//   memory meanwhile: pieces that give up leave every target as it was.
 // - True only once the data and the new name are on disk.
 // On failure `error` holds the reason, without the path.
 bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
-                       NonRegularTarget non_regular = NonRegularTarget::kRefuse);
+                       NonRegularTarget non_regular = NonRegularTarget::kRefuse,
+                       Pieces pieces = Pieces::kSure);
 // The same for contents at hand.
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string* error,
                     NonRegularTarget non_regular = NonRegularTarget::kRefuse);
@@ -77,6 +85,13 @@ bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::st
 // Reads up to `count` bytes at `offset`; fewer when the file ends first.
 bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t count,
                    std::string* bytes, std::string* error);
+
+// Blocks, in the calling thread only, the termination signals the routine
+// watches. A thread that makes pieces while another thread writes them
+// calls it first: a signal meanwhile then reaches the writing thread, which
+// removes its temporary file before the process ends. Nothing where the
+// system has no signals.
+void KeepTerminationSignalsFromThisThread();
 
 // Removes a file; a name that does not exist is no failure.
 bool RemoveFile(const std::string& path, std::string* error);

@@ -3,6 +3,7 @@
 // owner, group and mode, writing in place where no temporary file can be
 // made, streams for devices and pipes, and no temporary file left behind.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +145,34 @@ bool CanGiveOwnership(const struct stat& st) {
   return ::geteuid() == 0 || (st.st_uid == ::geteuid() && InGroup(st.st_gid));
 }
 
+// Pieces that may give up reach a target written in itself (in place, or
+// a stream) gathered into `all` first, so that nothing is written unless
+// all of them come. False with errno set when they give up (ECANCELED) or
+// do not fit in memory.
+bool GatherPieces(const FilePieces& next_piece, std::string* all) {
+  try {
+    for (std::string_view piece;;) {
+      if (!next_piece(&piece)) {
+        errno = ECANCELED;
+        return false;
+      }
+      if (piece.empty()) return true;
+      all->append(piece);
+    }
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
+  }
+}
+
+FilePieces OnePiece(std::string_view bytes) {
+  return [bytes, given = false](std::string_view* piece) mutable {
+    *piece = given ? std::string_view() : bytes;
+    given = true;
+    return true;
+  };
+}
+
 // Writes the pieces to `fd` from its current position; counts what went
 // out in `*written`. On failure errno holds the reason (ECANCELED when the
 // pieces gave up).
@@ -184,6 +214,10 @@ bool WritePieces(int fd, const FilePieces& next_piece, std::uint64_t* written) {
   }
 }
 
+// The signals that end a process by default and that a write outlives
+// only by removing its temporary file first.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+
 // Removes the named temporary file when a termination signal whose action
 // is the default ends the process while the name exists. Signals whose
 // action is already the program's own (the editor's watch) are left alone:
@@ -192,7 +226,7 @@ class TempNameGuard {
  public:
   TempNameGuard() {
     sigemptyset(&signals_);
-    for (const int sig : kSignals) {
+    for (const int sig : kTerminationSignals) {
       struct sigaction current;
       if (::sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
       struct sigaction action {};
@@ -204,7 +238,7 @@ class TempNameGuard {
   }
   ~TempNameGuard() {
     Disarm();
-    for (const int sig : kSignals) {
+    for (const int sig : kTerminationSignals) {
       if (sigismember(&signals_, sig) == 1) ::signal(sig, SIG_DFL);
     }
   }
@@ -223,7 +257,6 @@ class TempNameGuard {
   void Disarm() { armed_.store(false); }
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
   static void OnSignal(int sig) {
     if (armed_.load()) ::unlink(name_);
     // SA_RESETHAND restored the default action; the signal, blocked while
@@ -237,7 +270,12 @@ class TempNameGuard {
 };
 
 // Streams: devices, pipes and descriptors are written as they are.
-bool WriteStream(int fd, const FilePieces& next_piece, std::string* error) {
+bool WriteStream(int fd, const FilePieces& next_piece, Pieces pieces, std::string* error) {
+  if (pieces == Pieces::kMayGiveUp) {
+    std::string all;
+    if (!GatherPieces(next_piece, &all)) return Fail(error, errno);
+    return WriteStream(fd, OnePiece(all), Pieces::kSure, error);
+  }
   std::uint64_t written = 0;
   int error_number = 0;
   if (!WritePieces(fd, next_piece, &written)) error_number = errno;
@@ -252,7 +290,13 @@ bool WriteStream(int fd, const FilePieces& next_piece, std::string* error) {
               std::string(std::strerror(error_number)) + (written > 0 ? kMayBeIncomplete : ""));
 }
 
-bool WriteInPlace(const std::string& target, const FilePieces& next_piece, std::string* error) {
+bool WriteInPlace(const std::string& target, const FilePieces& next_piece, Pieces pieces,
+                  std::string* error) {
+  if (pieces == Pieces::kMayGiveUp) {
+    std::string all;
+    if (!GatherPieces(next_piece, &all)) return Fail(error, errno);
+    return WriteInPlace(target, OnePiece(all), Pieces::kSure, error);
+  }
   // No O_TRUNC: the old contents go only as the new ones replace them, and
   // the length is cut at the end.
   Fd fd(OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY));
@@ -360,6 +404,8 @@ Replace ReplaceThroughTemp(const std::string& target, const struct stat* old_st,
   }
   std::uint64_t written = 0;
   int error_number = 0;
+  // A temporary file takes the pieces as they come: it is removed when
+  // they give up.
   if (!WritePieces(temp.fd.get(), next_piece, &written)) error_number = errno;
   if (error_number == 0 && old_st != nullptr) {
     // The owner first: a change of owner clears the set-id bits.
@@ -400,14 +446,14 @@ Replace ReplaceThroughTemp(const std::string& target, const struct stat* old_st,
 }  // namespace
 
 bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
-                       NonRegularTarget non_regular) {
+                       NonRegularTarget non_regular, Pieces pieces) {
   const bool stream = non_regular == NonRegularTarget::kWriteAsStream;
   Resolved resolved;
   if (!ResolveLinks(path, &resolved, error)) return false;
   if (resolved.descriptor >= 0) {
     if (!stream) return Fail(error, kNotRegularFile);
     if (::fcntl(resolved.descriptor, F_GETFD) < 0) return Fail(error, errno);
-    return WriteStream(resolved.descriptor, next_piece, error);
+    return WriteStream(resolved.descriptor, next_piece, pieces, error);
   }
   const std::string& target = resolved.target;
 
@@ -419,7 +465,7 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
     if (!stream) return Fail(error, kNotRegularFile);
     Fd fd(OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY));
     if (!fd.valid()) return Fail(error, errno);
-    return WriteStream(fd.get(), next_piece, error);
+    return WriteStream(fd.get(), next_piece, pieces, error);
   }
 
   const std::string folder = FolderOf(target);
@@ -443,7 +489,14 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
         break;
     }
   }
-  return WriteInPlace(target, next_piece, error);
+  return WriteInPlace(target, next_piece, pieces, error);
+}
+
+void KeepTerminationSignalsFromThisThread() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int sig : kTerminationSignals) sigaddset(&signals, sig);
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 }  // namespace zorbic

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,34 @@ bool DescriptorOf(const std::string& path, HANDLE* handle) {
   if (fd < 0) return false;
   *handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   return true;
+}
+
+// Pieces that may give up reach a target written in itself (in place, or
+// a stream) gathered into `all` first, so that nothing is written unless
+// all of them come. False with the last error set when they give up
+// (ERROR_CANCELLED) or do not fit in memory.
+bool GatherPieces(const FilePieces& next_piece, std::string* all) {
+  try {
+    for (std::string_view piece;;) {
+      if (!next_piece(&piece)) {
+        SetLastError(ERROR_CANCELLED);
+        return false;
+      }
+      if (piece.empty()) return true;
+      all->append(piece);
+    }
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+FilePieces OnePiece(std::string_view bytes) {
+  return [bytes, given = false](std::string_view* piece) mutable {
+    *piece = given ? std::string_view() : bytes;
+    given = true;
+    return true;
+  };
 }
 
 // Writes the pieces at the handle's position; counts what went out in
@@ -86,7 +115,12 @@ std::string ReasonAfter(DWORD code, bool touched) {
 }
 
 // Streams: devices, pipes and descriptors are written as they are.
-bool WriteStream(HANDLE handle, const FilePieces& next_piece, std::string* error) {
+bool WriteStream(HANDLE handle, const FilePieces& next_piece, Pieces pieces, std::string* error) {
+  if (pieces == Pieces::kMayGiveUp) {
+    std::string all;
+    if (!GatherPieces(next_piece, &all)) return Fail(error, GetLastError());
+    return WriteStream(handle, OnePiece(all), Pieces::kSure, error);
+  }
   std::uint64_t written = 0;
   DWORD code = ERROR_SUCCESS;
   if (!WritePieces(handle, next_piece, &written)) code = GetLastError();
@@ -98,7 +132,13 @@ bool WriteStream(HANDLE handle, const FilePieces& next_piece, std::string* error
   return code == ERROR_SUCCESS || Fail(error, ReasonAfter(code, written > 0));
 }
 
-bool WriteInPlace(const std::wstring& target, const FilePieces& next_piece, std::string* error) {
+bool WriteInPlace(const std::wstring& target, const FilePieces& next_piece, Pieces pieces,
+                  std::string* error) {
+  if (pieces == Pieces::kMayGiveUp) {
+    std::string all;
+    if (!GatherPieces(next_piece, &all)) return Fail(error, GetLastError());
+    return WriteInPlace(target, OnePiece(all), Pieces::kSure, error);
+  }
   // No truncation at the open: the old contents go only as the new ones
   // replace them, and the length is cut at the end.
   Handle file(OpenExisting(target, GENERIC_WRITE));
@@ -231,6 +271,8 @@ Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFO
   }
   // Where the file system cannot mark it, the failure paths below remove it.
   const bool marked = MarkForDeletion(file.get(), true);
+  // A temporary file takes the pieces as they come: it is removed when
+  // they give up.
   std::uint64_t written = 0;
   DWORD code = ERROR_SUCCESS;
   if (!WritePieces(file.get(), next_piece, &written)) code = GetLastError();
@@ -262,7 +304,7 @@ Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFO
 }  // namespace
 
 bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
-                       NonRegularTarget non_regular) {
+                       NonRegularTarget non_regular, Pieces pieces) {
   const bool stream = non_regular == NonRegularTarget::kWriteAsStream;
   HANDLE descriptor = INVALID_HANDLE_VALUE;
   if (DescriptorOf(path, &descriptor)) {
@@ -270,7 +312,7 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
     if (descriptor == INVALID_HANDLE_VALUE || descriptor == nullptr) {
       return Fail(error, ERROR_INVALID_HANDLE);
     }
-    return WriteStream(descriptor, next_piece, error);
+    return WriteStream(descriptor, next_piece, pieces, error);
   }
   const std::wstring name = SystemName(path);
   // Opened without any access, only to learn what the name is.
@@ -287,7 +329,7 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
     Handle device(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr));
     if (!device.valid()) return Fail(error, GetLastError());
-    return WriteStream(device.get(), next_piece, error);
+    return WriteStream(device.get(), next_piece, pieces, error);
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(probe.get(), &info)) return Fail(error, GetLastError());
@@ -312,7 +354,11 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
         break;
     }
   }
-  return WriteInPlace(target, next_piece, error);
+  return WriteInPlace(target, next_piece, pieces, error);
 }
+
+// Windows has no signals that end a process part-way through a write: a
+// temporary file there is marked to vanish with its last handle.
+void KeepTerminationSignalsFromThisThread() {}
 
 }  // namespace zorbic

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/test_util.h"
@@ -339,6 +340,58 @@ TEST(FileIoTest, AWriteThatFailsHalfWayLeavesTheOldFileOrSaysItMayBeIncomplete) 
     } else {
       EXPECT_EQ(error, "Input/output error");
       EXPECT_EQ(ReadAll(path), old_bytes);
+    }
+  }
+}
+
+// Pieces made while they are written (an image decoded meanwhile) that give
+// up half-way leave no trace, even where the file itself would be written;
+// when they all come, every kind of target gets them.
+TEST(FileIoTest, PiecesThatMayGiveUpChangeNothingUnlessAllOfThemCome) {
+  const std::string chunk(64 * 1024, 'n');
+  struct Case {
+    const char* name;
+    bool exists, hard_link, named_temp;
+  };
+  for (const Case& c : {Case{"new file", false, false, false},
+                        Case{"replaced, unnamed temporary file", true, false, false},
+                        Case{"replaced, named temporary file", true, false, true},
+                        Case{"in place", true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    ScopedFaults faults({-1, c.named_temp});
+    TempDir dir;
+    const std::string path = dir.File("out.mem");
+    if (c.exists) WriteAll(path, "old");
+    if (c.hard_link) fs::create_hard_link(path, dir.File("link.mem"));
+    const std::vector<std::string> entries = Entries(dir.path());
+    for (const bool give_up : {true, false}) {
+      int given = 0;
+      const auto pieces = [&](std::string_view* piece) {
+        if (given == 5) {
+          *piece = std::string_view();
+          return !give_up;
+        }
+        ++given;
+        *piece = chunk;
+        return true;
+      };
+      std::string error;
+      EXPECT_EQ(
+          WriteFileInPieces(path, pieces, &error, NonRegularTarget::kRefuse, Pieces::kMayGiveUp),
+          !give_up)
+          << error;
+      if (give_up) {
+        EXPECT_EQ(error.find(kMayBeIncomplete), std::string::npos) << error;
+        EXPECT_EQ(Entries(dir.path()), entries);
+        if (c.exists) {
+          EXPECT_TRUE(ReadAll(path) == "old");
+        }
+      } else {
+        EXPECT_EQ(ReadAll(path).size(), 5 * chunk.size());
+        if (c.hard_link) {
+          EXPECT_TRUE(ReadAll(dir.File("link.mem")) == ReadAll(path));
+        }
+      }
     }
   }
 }

@@ -258,6 +258,29 @@ TEST(FileWriteTest, PipesAndDevicesAreWrittenAsStreamsOrRefusedButNeverReplaced)
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"pipe"});
 }
 
+// A stream cannot be taken back: pieces that may give up go through only
+// once the last of them has come.
+TEST(FileWriteTest, PiecesThatMayGiveUpReachAPipeWholeOrNotAtAll) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "giving up" : "complete");
+    PipeReader reader(fifo);
+    int given = 0;
+    std::string error;
+    const bool written = WriteFileInPieces(
+        fifo,
+        [&](std::string_view* piece) {
+          *piece = given < 3 ? std::string_view("piece ") : std::string_view();
+          return given++ < 3 || !give_up;
+        },
+        &error, kStream, Pieces::kMayGiveUp);
+    EXPECT_EQ(written, !give_up) << error;
+    EXPECT_EQ(reader.Finish(), give_up ? "" : "piece piece piece ");
+  }
+}
+
 TEST(FileWriteTest, ACharacterDeviceMadeHereStaysADevice) {
   if (!AsRoot()) GTEST_SKIP() << "mknod of a character device needs the superuser";
   TempDir dir;

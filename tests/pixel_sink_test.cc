@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_images.h"
 #include "tests/test_util.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
@@ -22,8 +23,10 @@
 namespace zorbic {
 namespace {
 
+using test::Bmp8;
 using test::ReadAll;
 using test::SourceDir;
+using test::Tga24;
 
 // Counts what a reader hands over.
 class RecordingSink : public PixelSink {
@@ -52,45 +55,6 @@ std::string Seed(const std::string& name) {
 const char* const kSeeds[] = {"baseline.jpg", "progressive.jpg", "gray.jpg",       "rgb.png",
                               "gray.png",     "palette.png",     "interlaced.png", "rgb24.bmp",
                               "palette8.bmp", "rgb24.tga",       "rle24.tga"};
-
-void PutLe(std::string* out, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// An 8-bit BMP of two palette entries, black and white.
-std::string Bmp8(std::int32_t width, std::int32_t height, std::uint32_t compression,
-                 const std::string& pixels) {
-  std::string out = "BM";
-  PutLe(&out, 62 + pixels.size(), 4);
-  PutLe(&out, 0, 4);
-  PutLe(&out, 62, 4);
-  PutLe(&out, 40, 4);
-  PutLe(&out, static_cast<std::uint32_t>(width), 4);
-  PutLe(&out, static_cast<std::uint32_t>(height), 4);
-  PutLe(&out, 1, 2);
-  PutLe(&out, 8, 2);
-  PutLe(&out, compression, 4);
-  PutLe(&out, pixels.size(), 4);
-  PutLe(&out, 0, 8);
-  PutLe(&out, 2, 4);  // colours used
-  PutLe(&out, 0, 4);
-  PutLe(&out, 0x000000, 4);
-  PutLe(&out, 0xFFFFFF, 4);
-  return out + pixels;
-}
-
-// A 24-bit TGA, uncompressed, `descriptor` giving the pixel order.
-std::string Tga24(unsigned width, unsigned height, unsigned descriptor, const std::string& bgr) {
-  std::string out;
-  PutLe(&out, 0, 2);
-  PutLe(&out, 2, 1);
-  out.append(9, '\0');  // colour map and origin
-  PutLe(&out, width, 2);
-  PutLe(&out, height, 2);
-  PutLe(&out, 24, 1);
-  PutLe(&out, descriptor, 1);
-  return out + bgr;
-}
 
 std::string Counting(std::size_t bytes) {
   std::string out;

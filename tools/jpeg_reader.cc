@@ -11,6 +11,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,11 @@
 
 namespace zorbic {
 namespace {
+
+// The rows handed to the sink at once: about this many bytes, and no more
+// rows than this.
+constexpr std::size_t kBatchBytes = 128 * 1024;
+constexpr std::size_t kMaxBatchRows = 16;
 
 // A real progressive file has about ten scans; a crafted one could have
 // millions of tiny ones, each re-walking the coefficient buffers.
@@ -100,6 +106,19 @@ std::uint8_t InkToLight(unsigned ink, unsigned black) {
   return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
+// One row of CMYK as RGB. Adobe's writers store CMYK inverted (0 = full
+// ink), which libjpeg hands over untouched; without their marker the
+// values are plain ink.
+void InkToRgb(const JSAMPLE* ink, std::size_t width, bool inverted, JSAMPLE* rgb) {
+  for (std::size_t x = 0; x < width; ++x) {
+    unsigned c = ink[4 * x], m = ink[4 * x + 1], y = ink[4 * x + 2], k = ink[4 * x + 3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    rgb[3 * x] = InkToLight(c, k);
+    rgb[3 * x + 1] = InkToLight(m, k);
+    rgb[3 * x + 2] = InkToLight(y, k);
+  }
+}
+
 // The part that runs under setjmp: no object with a destructor lives in this
 // frame. Returns false after a libjpeg error or a failing warning (reason in
 // `state`), or a refused size or kind (reason already in `error`).
@@ -142,33 +161,35 @@ bool RunJpegDecode(j_decompress_ptr cinfo, JpegState* state, std::string_view by
     *error = "unsupported: JPEG libjpeg cannot decode at full size";
     return false;
   }
-  // One row at a time goes to the sink. Freed with the decompressor,
+  // Rows go to the sink a few at a time, from one block: reading a row the
+  // library has only just written costs the sink several times what reading
+  // one it wrote a few rows before does. Freed with the decompressor,
   // longjmp or not.
   const auto common = reinterpret_cast<j_common_ptr>(cinfo);
-  JSAMPROW out =
-      (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, static_cast<JDIMENSION>(3 * width), 1)[0];
+  const std::size_t row_bytes = 3 * width;
+  const std::size_t batch = std::clamp<std::size_t>(kBatchBytes / row_bytes, 1, kMaxBatchRows);
+  auto* pixels =
+      static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, batch * row_bytes));
+  JSAMPROW rows[kMaxBatchRows];
+  for (std::size_t i = 0; i < batch; ++i) rows[i] = pixels + i * row_bytes;
   JSAMPROW ink_row = cmyk ? (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE,
                                                         static_cast<JDIMENSION>(4 * width), 1)[0]
                           : nullptr;
   while (cinfo->output_scanline < cinfo->output_height) {
-    JSAMPROW row = cmyk ? ink_row : out;
-    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
-      *error = "truncated";  // only a suspending source returns no row
-      return false;
-    }
-    if (cmyk) {
-      // Adobe's writers store CMYK inverted (0 = full ink), which libjpeg
-      // hands over untouched; without their marker the values are plain ink.
-      const bool inverted = cinfo->saw_Adobe_marker;
-      for (std::size_t x = 0; x < width; ++x) {
-        unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
-        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-        out[3 * x] = InkToLight(c, k);
-        out[3 * x + 1] = InkToLight(m, k);
-        out[3 * x + 2] = InkToLight(y, k);
+    std::size_t filled = 0;
+    while (filled < batch && cinfo->output_scanline < cinfo->output_height) {
+      // CMYK rows come one at a time into the ink row, to be turned into RGB.
+      JSAMPROW* into = cmyk ? &ink_row : &rows[filled];
+      const auto room = static_cast<JDIMENSION>(cmyk ? 1 : batch - filled);
+      const JDIMENSION got = jpeg_read_scanlines(cinfo, into, room);
+      if (got == 0) {
+        *error = "truncated";  // only a suspending source returns no row
+        return false;
       }
+      if (cmyk) InkToRgb(ink_row, width, cinfo->saw_Adobe_marker, rows[filled]);
+      filled += got;
     }
-    if (!sink->Put(out, width, error)) return false;
+    if (!sink->Put(pixels, width * filled, error)) return false;
   }
   // Reads on to EOI, so a file cut after the last scan still fails.
   jpeg_finish_decompress(cinfo);

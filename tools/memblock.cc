@@ -8,38 +8,38 @@
 namespace zorbic {
 namespace {
 
-// The largest file a reader may hand over: bounded so that no image file
-// can ask for more memory than its pixels need.
-
 void PutLittle32(std::uint8_t* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
 }
 
-// The words of `count` pixels from `rgb`: the same fields as MemblockWord,
-// as masks and shifts the compiler can run on many pixels at once,
-// assembled little-endian.
+}  // namespace
+
+// The same fields as MemblockWord, as masks and shifts the compiler can run
+// on many pixels at once, assembled little-endian.
 // GCC runs the loop on vectors; with AVX2, where the processor has it,
 // several times faster than on the baseline's SSE2. The choice at load
 // time needs ELF's indirect functions, which Windows programs lack.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #endif
-void PutWords(const std::uint8_t* __restrict rgb, size_t count, std::uint8_t* __restrict word) {
-  for (size_t i = 0; i < count; ++i) {
+void PutMemblockWords(const std::uint8_t* __restrict rgb, std::size_t count,
+                      std::uint8_t* __restrict word) {
+  for (std::size_t i = 0; i < count; ++i) {
     const unsigned r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
     word[2 * i] = static_cast<std::uint8_t>(((g & 0xF8u) << 3 | b >> 3) & 0xFFu);
     word[2 * i + 1] = static_cast<std::uint8_t>((r & 0xF0u) | (g >> 5));
   }
 }
 
-}  // namespace
-
-void MemblockBuilder::Start(std::uint32_t width, std::uint32_t height) {
-  size_ = 0;
-  std::uint8_t* header = Grow(kHeaderSize);
+void PutMemblockHeader(std::uint32_t width, std::uint32_t height, std::uint8_t* header) {
   PutLittle32(header, width);
   PutLittle32(header + 4, height);
   PutLittle32(header + 8, 16);
+}
+
+void MemblockBuilder::Start(std::uint32_t width, std::uint32_t height) {
+  size_ = 0;
+  PutMemblockHeader(width, height, Grow(kMemblockHeaderSize));
 }
 
 std::uint8_t* MemblockBuilder::Grow(std::size_t bytes) {
@@ -57,7 +57,7 @@ std::uint8_t* MemblockBuilder::Grow(std::size_t bytes) {
 }
 
 void MemblockBuilder::Encode(const std::uint8_t* rgb, std::size_t count, std::uint8_t* out) {
-  PutWords(rgb, count, out);
+  PutMemblockWords(rgb, count, out);
 }
 
 std::string MemblockBytes(const Image& image) {
@@ -77,9 +77,9 @@ bool DecodeImageAsMemblock(std::string_view bytes, MemblockBuilder* memblock, st
   return false;
 }
 
-bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error) {
-  std::string bytes, reason;
-  switch (ReadFileBytes(path, &bytes, &reason, kMaxImageFileBytes)) {
+bool ReadImageFile(const std::string& path, std::string* bytes, std::string* error) {
+  std::string reason;
+  switch (ReadFileBytes(path, bytes, &reason, kMaxImageFileBytes)) {
     case ReadStatus::kMissing:
       *error = path + ": no such file";
       return false;
@@ -89,6 +89,12 @@ bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std
     case ReadStatus::kOk:
       break;
   }
+  return true;
+}
+
+bool ReadImageAsMemblock(const std::string& path, MemblockBuilder* memblock, std::string* error) {
+  std::string bytes, reason;
+  if (!ReadImageFile(path, &bytes, error)) return false;
   if (!DecodeImageAsMemblock(bytes, memblock, &reason)) {
     *error = path + ": " + reason;
     return false;

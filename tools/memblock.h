@@ -21,6 +21,14 @@ constexpr std::uint16_t MemblockWord(std::uint8_t red, std::uint8_t green, std::
   return static_cast<std::uint16_t>(blue / 8 + 64 * (green / 8) + 4096 * (red / 16));
 }
 
+// The words of `count` pixels of `rgb` (three bytes each), little-endian,
+// at `words` (two bytes each): MemblockWord on many pixels at once.
+void PutMemblockWords(const std::uint8_t* rgb, std::size_t count, std::uint8_t* words);
+
+// The 12 bytes that start the memblock file of a `width` x `height` image.
+inline constexpr std::size_t kMemblockHeaderSize = 12;
+void PutMemblockHeader(std::uint32_t width, std::uint32_t height, std::uint8_t* header);
+
 // Builds the whole memblock file from a reader's pixels, each turned into
 // its word as it arrives: no decoded image is ever held.
 class MemblockBuilder : public PixelStore {
@@ -35,10 +43,9 @@ class MemblockBuilder : public PixelStore {
  private:
   void Start(std::uint32_t width, std::uint32_t height) override;
   std::uint8_t* Grow(std::size_t bytes) override;
-  std::uint8_t* First() override { return data_.get() + kHeaderSize; }
+  std::uint8_t* First() override { return data_.get() + kMemblockHeaderSize; }
   void Encode(const std::uint8_t* rgb, std::size_t count, std::uint8_t* out) override;
 
-  static constexpr std::size_t kHeaderSize = 12;
   struct Free {
     void operator()(std::uint8_t* p) const { std::free(p); }
   };
@@ -53,6 +60,10 @@ constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 31;
 
 // The whole file for `image`.
 std::string MemblockBytes(const Image& image);
+
+// Reads the image file at `path` whole, for a converter; false with a
+// reason that names the file.
+bool ReadImageFile(const std::string& path, std::string* bytes, std::string* error);
 
 // Reads the image file at `path` and converts it into `memblock`; writes a
 // built memblock to `path` through the writing routine (`non_regular` says
