@@ -31,34 +31,34 @@ std::vector<std::string> SplitSourceLines(std::string_view bytes) {
   return lines;
 }
 
-std::string ControlTextOf(std::string_view bytes) {
+std::string ControlTextOf(std::string bytes) {
   // Every line end (CR LF, CR, LF, NUL) becomes one CR, and the last line
   // gets its CR when the bytes do not end with a line end (an empty file is
   // one empty line). The line ends are found a block at a time; the runs
-  // between them are copied whole.
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  // between them move down within the same buffer, which the text never
+  // outgrows but for that last CR.
+  auto* const data = reinterpret_cast<unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  std::string text(n + 1, '\0');
-  char* out = text.data();
-  size_t from = 0;  // the first byte not yet copied
+  size_t out = 0;   // where the next byte of the text goes
+  size_t from = 0;  // the first byte not yet moved
   for (size_t block = 0; block < n; block += kBlockBytes) {
-    for (std::uint64_t ends = ClassifyBlock(in + block, std::min(kBlockBytes, n - block)).ends;
+    for (std::uint64_t ends = ClassifyBlock(data + block, std::min(kBlockBytes, n - block)).ends;
          ends != 0; ends &= ends - 1) {
       const size_t at = block + static_cast<size_t>(std::countr_zero(ends));
       if (at < from) continue;  // the LF of a CR LF
-      std::memcpy(out, in + from, at - from);
+      const bool crlf = data[at] == '\r' && at + 1 < n && data[at + 1] == '\n';
+      if (out != from) std::memmove(data + out, data + from, at - from);
       out += at - from;
-      *out++ = '\r';
-      from = at + ((in[at] == '\r' && at + 1 < n && in[at + 1] == '\n') ? 2 : 1);
+      data[out++] = '\r';
+      from = at + (crlf ? 2 : 1);
     }
   }
-  if (from < n) {
-    std::memcpy(out, in + from, n - from);
-    out += n - from;
-  }
-  if (from < n || n == 0) *out++ = '\r';
-  text.resize(static_cast<size_t>(out - text.data()));
-  return text;
+  const bool unterminated = from < n || n == 0;
+  if (from < n && out != from) std::memmove(data + out, data + from, n - from);
+  out += n - from;
+  bytes.resize(out);
+  if (unterminated) bytes.push_back('\r');
+  return bytes;
 }
 
 std::string JoinSourceLines(const std::vector<std::string>& lines) {

@@ -14,8 +14,9 @@ namespace zorbic {
 // empty file). The editor adds its final empty line after them.
 std::vector<std::string> SplitSourceLines(std::string_view bytes);
 // The text control's text for the file: SplitSourceLines's lines, each
-// followed by CR, in one pass without a string per line.
-std::string ControlTextOf(std::string_view bytes);
+// followed by CR, in one pass within the buffer given, without a string per
+// line.
+std::string ControlTextOf(std::string bytes);
 // The file bytes for the lines of the text control: CR LF after every line
 // but the last.
 std::string JoinSourceLines(const std::vector<std::string>& lines);

@@ -1,5 +1,7 @@
 #include "editor/source_file.h"
 
+#include <utility>
+
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
 #include "editor/source_codec.h"
@@ -42,7 +44,7 @@ bool LoadSource(Workspace& workspace, const std::string& path) {
   }
   std::string text;
   if (status == ReadStatus::kOk) {
-    text = ControlTextOf(bytes);
+    text = ControlTextOf(std::move(bytes));
     const size_t size = text.size();
     if (size > static_cast<size_t>(EditorControl::kCapacity)) {
       ShowError(workspace, "Cannot open " + path + "\nIts text has " + std::to_string(size) +
