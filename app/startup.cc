@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -112,27 +113,40 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   // The text formatter reads the keyword table from the first pass on.
   LoadKeywordTable();
   const std::string program_directory = FindProgramDirectory(options.executable_path);
-  auto session = std::make_unique<EditorSession>(platform);
-  AppState& state = session->state_;
-  state.program_directory = program_directory;
-  state.settings_directory = program_directory;
-  state.scratch_directory = program_directory;
-  state.data_directory = UserFolder(options.data_directory, QStandardPaths::AppDataLocation);
+  // Where everything lives and which file to open are known before the
+  // window is built, so that the start file is read meanwhile.
+  AppState places;
+  places.program_directory = program_directory;
+  places.settings_directory = program_directory;
+  places.scratch_directory = program_directory;
+  places.data_directory = UserFolder(options.data_directory, QStandardPaths::AppDataLocation);
   if (IsInstalledCopy(program_directory)) {
     std::string ignored;
-    state.settings_directory =
+    places.settings_directory =
         UserFolder(options.config_directory, QStandardPaths::AppConfigLocation);
-    state.scratch_directory = state.data_directory;
-    MakeFolders(state.settings_directory, &ignored);
-    MakeFolders(state.scratch_directory, &ignored);
+    places.scratch_directory = places.data_directory;
+    MakeFolders(places.settings_directory, &ignored);
+    MakeFolders(places.scratch_directory, &ignored);
   }
-  SetWorkingDirectory(state.scratch_directory);
-  DetermineStartFile(state, options.words);
+  SetWorkingDirectory(places.scratch_directory);
+  DetermineStartFile(places, options.words);
   // A relative name on the command line means the folder the editor was
   // started from, not the program's folder it now works in.
-  if (!IsAbsolutePath(state.current_source_path)) {
-    state.current_source_path = options.launch_directory + state.current_source_path;
+  if (!IsAbsolutePath(places.current_source_path)) {
+    places.current_source_path = options.launch_directory + places.current_source_path;
   }
+  std::future<SourceRead> start_file;
+  if (PathExists(places.current_source_path)) {
+    start_file = std::async(std::launch::async, ReadSource, places.current_source_path);
+  }
+
+  auto session = std::make_unique<EditorSession>(platform);
+  AppState& state = session->state_;
+  state.program_directory = places.program_directory;
+  state.settings_directory = places.settings_directory;
+  state.scratch_directory = places.scratch_directory;
+  state.data_directory = places.data_directory;
+  state.current_source_path = places.current_source_path;
 
   MainWindow& window = session->window_;
   window.show();
@@ -149,9 +163,13 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   window.RegisterShortcuts();
   // A start file that could not be loaded is not the file of the empty
   // text: the next save asks for a name.
-  if (PathExists(state.current_source_path) &&
-      !LoadSource(session->workspace(), state.current_source_path)) {
-    state.current_source_path.clear();
+  if (PathExists(state.current_source_path)) {
+    std::optional<SourceRead> read_ahead;
+    if (start_file.valid()) read_ahead = start_file.get();
+    if (!LoadSource(session->workspace(), state.current_source_path,
+                    read_ahead ? &*read_ahead : nullptr)) {
+      state.current_source_path.clear();
+    }
   }
   const std::string recovered = TakeRecoveryNote(state.data_directory);
   if (!recovered.empty()) window.SetStatus(0, recovered);

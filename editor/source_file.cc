@@ -32,30 +32,33 @@ bool IsScratchFile(const std::string& path) {
   return LowerText(FileNamePart(path)) == kScratchName;
 }
 
-bool LoadSource(Workspace& workspace, const std::string& path) {
-  std::string bytes, error;
+SourceRead ReadSource(const std::string& path) {
+  SourceRead read;
+  std::string bytes;
   // Each character of the text costs at least half a byte of file (a CR LF
   // pair per empty line), so a larger file cannot fit.
-  const ReadStatus status =
-      ReadFileBytes(path, &bytes, &error, 2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
-  if (status == ReadStatus::kError) {
-    ShowError(workspace, "Cannot open " + path + "\n" + error);
+  read.status = ReadFileBytes(path, &bytes, &read.error,
+                              2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
+  if (read.status == ReadStatus::kOk) read.text = ControlTextOf(std::move(bytes));
+  return read;
+}
+
+bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_ahead) {
+  SourceRead read = read_ahead != nullptr ? std::move(*read_ahead) : ReadSource(path);
+  if (read.status == ReadStatus::kError) {
+    ShowError(workspace, "Cannot open " + path + "\n" + read.error);
     return false;
   }
-  std::string text;
-  if (status == ReadStatus::kOk) {
-    text = ControlTextOf(std::move(bytes));
-    const size_t size = text.size();
-    if (size > static_cast<size_t>(EditorControl::kCapacity)) {
-      ShowError(workspace, "Cannot open " + path + "\nIts text has " + std::to_string(size) +
-                               " characters; the editor holds " +
-                               std::to_string(EditorControl::kCapacity) + " at most.");
-      return false;
-    }
+  const size_t size = read.text.size();
+  if (size > static_cast<size_t>(EditorControl::kCapacity)) {
+    ShowError(workspace, "Cannot open " + path + "\nIts text has " + std::to_string(size) +
+                             " characters; the editor holds " +
+                             std::to_string(EditorControl::kCapacity) + " at most.");
+    return false;
   }
   // The loaded text always ends with an empty line, the caret at its start.
   workspace.status.SetStatus(0, kLoading);
-  workspace.editor.ResetText(text);
+  workspace.editor.ResetText(read.text);
   workspace.state.source_directory = DirectoryPart(path);
   workspace.status.SetStatus(0, kReady);
   return true;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/file_io.h"
 #include "workspace/workspace.h"
 
 namespace zorbic {
@@ -12,10 +13,22 @@ namespace zorbic {
 inline constexpr const char* kSourceRequesterTitle = "ZORBIC v1.13 files";
 inline constexpr const char* kSourceFilter = "Zorbic file|*.zra";
 
+// A file read into the control's text, or why it could not be.
+struct SourceRead {
+  ReadStatus status = ReadStatus::kMissing;
+  std::string text;   // with kOk
+  std::string error;  // with kError
+};
+// Reads the file; touches neither the window nor the text control, so it
+// may run on a thread of its own (the start file is read while the window
+// is built).
+SourceRead ReadSource(const std::string& path);
+
 // Replaces the text by the file's lines. A name that does not exist gives
 // an empty text (how a new file starts). A file that cannot be read or does
-// not fit is reported and changes nothing; the result is then false.
-bool LoadSource(Workspace& workspace, const std::string& path);
+// not fit is reported and changes nothing; the result is then false. A read
+// of the same file made ahead is taken instead of reading it again.
+bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_ahead = nullptr);
 // Writes the text to the current path, first asking when `ask` is true (the
 // scratch file never asks). True when the user cancelled or the file could
 // not be written: callers that replace the text then stop.
