@@ -35,14 +35,7 @@ std::string AllByteValues() {
   return bytes;
 }
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::Entries;
 
 #ifndef _WIN32
 // Modes, inodes and the umask are POSIX's; the cases that need them are

@@ -38,14 +38,7 @@ using test::ScopedFaults;
 using test::TempDir;
 using test::WriteAll;
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::Entries;
 
 // A picture with detail in every row, as libjpeg writes it.
 std::string Jpeg(std::uint32_t width, std::uint32_t height) {

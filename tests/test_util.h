@@ -50,6 +50,8 @@ class ScopedFaults {
 
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
+// The names in a folder, sorted: what a failed write must leave as it was.
+std::vector<std::string> Entries(const std::string& folder);
 // Runs a command line through the system's shell (/bin/sh, or cmd.exe on
 // Windows); returns its exit status, stdout in `out`. Build command lines
 // from Quote and kNoErrors so that they read the same to both shells.
