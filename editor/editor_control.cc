@@ -122,7 +122,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
   setWrapMode(WrapNone);
   SendScintilla(SCI_SETHSCROLLBAR, 1UL);
-  SendScintilla(SCI_SETVSCROLLBAR, getenv("NOVSCROLL") ? 0UL : 1UL);
+  SendScintilla(SCI_SETVSCROLLBAR, 1UL);
   // The horizontal scroll range follows the longest line shown so far.
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   KeepLayouts(false);
