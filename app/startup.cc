@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/config.h"
@@ -142,11 +143,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
 
   auto session = std::make_unique<EditorSession>(platform);
   AppState& state = session->state_;
-  state.program_directory = places.program_directory;
-  state.settings_directory = places.settings_directory;
-  state.scratch_directory = places.scratch_directory;
-  state.data_directory = places.data_directory;
-  state.current_source_path = places.current_source_path;
+  state = std::move(places);
 
   MainWindow& window = session->window_;
   window.show();
@@ -163,11 +160,11 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   window.RegisterShortcuts();
   // A start file that could not be loaded is not the file of the empty
   // text: the next save asks for a name.
-  if (PathExists(state.current_source_path)) {
-    std::optional<SourceRead> read_ahead;
-    if (start_file.valid()) read_ahead = start_file.get();
-    if (!LoadSource(session->workspace(), state.current_source_path,
-                    read_ahead ? &*read_ahead : nullptr)) {
+  if (start_file.valid()) {
+    // A file gone before it was read starts an empty text under its name.
+    SourceRead read = start_file.get();
+    if (read.status != ReadStatus::kMissing &&
+        !LoadSource(session->workspace(), state.current_source_path, &read)) {
       state.current_source_path.clear();
     }
   }

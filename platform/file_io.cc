@@ -1,19 +1,35 @@
 // The parts of file access that are the same on every system.
 #include "platform/file_io.h"
 
+#include <new>
+
+#include "platform/file_pieces.h"
+
 namespace zorbic {
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string* error,
                     NonRegularTarget non_regular) {
-  bool given = false;
-  return WriteFileInPieces(
-      path,
-      [&](std::string_view* piece) {
-        *piece = given ? std::string_view() : bytes;
-        given = true;
-        return true;
-      },
-      error, non_regular);
+  return WriteFileInPieces(path, OnePiece(bytes), error, non_regular);
+}
+
+FilePieces OnePiece(std::string_view bytes) {
+  return [bytes, given = false](std::string_view* piece) mutable {
+    *piece = given ? std::string_view() : bytes;
+    given = true;
+    return true;
+  };
+}
+
+Gathered GatherPieces(const FilePieces& next_piece, std::string* all) {
+  try {
+    for (std::string_view piece;;) {
+      if (!next_piece(&piece)) return Gathered::kGaveUp;
+      if (piece.empty()) return Gathered::kAll;
+      all->append(piece);
+    }
+  } catch (const std::bad_alloc&) {
+    return Gathered::kNoMemory;
+  }
 }
 
 std::string FirstLineOf(std::string_view bytes) {

@@ -14,12 +14,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/file_pieces.h"
 #include "platform/posix_file.h"
 
 namespace zorbic {
@@ -145,32 +145,12 @@ bool CanGiveOwnership(const struct stat& st) {
   return ::geteuid() == 0 || (st.st_uid == ::geteuid() && InGroup(st.st_gid));
 }
 
-// Pieces that may give up reach a target written in itself (in place, or
-// a stream) gathered into `all` first, so that nothing is written unless
-// all of them come. False with errno set when they give up (ECANCELED) or
-// do not fit in memory.
-bool GatherPieces(const FilePieces& next_piece, std::string* all) {
-  try {
-    for (std::string_view piece;;) {
-      if (!next_piece(&piece)) {
-        errno = ECANCELED;
-        return false;
-      }
-      if (piece.empty()) return true;
-      all->append(piece);
-    }
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-    return false;
-  }
-}
-
-FilePieces OnePiece(std::string_view bytes) {
-  return [bytes, given = false](std::string_view* piece) mutable {
-    *piece = given ? std::string_view() : bytes;
-    given = true;
-    return true;
-  };
+// GatherPieces with the reason in errno when they do not all come.
+bool GatheredAll(const FilePieces& next_piece, std::string* all) {
+  const Gathered gathered = GatherPieces(next_piece, all);
+  if (gathered == Gathered::kAll) return true;
+  errno = gathered == Gathered::kGaveUp ? ECANCELED : ENOMEM;
+  return false;
 }
 
 // Writes the pieces to `fd` from its current position; counts what went
@@ -273,7 +253,7 @@ class TempNameGuard {
 bool WriteStream(int fd, const FilePieces& next_piece, Pieces pieces, std::string* error) {
   if (pieces == Pieces::kMayGiveUp) {
     std::string all;
-    if (!GatherPieces(next_piece, &all)) return Fail(error, errno);
+    if (!GatheredAll(next_piece, &all)) return Fail(error, errno);
     return WriteStream(fd, OnePiece(all), Pieces::kSure, error);
   }
   std::uint64_t written = 0;
@@ -294,7 +274,7 @@ bool WriteInPlace(const std::string& target, const FilePieces& next_piece, Piece
                   std::string* error) {
   if (pieces == Pieces::kMayGiveUp) {
     std::string all;
-    if (!GatherPieces(next_piece, &all)) return Fail(error, errno);
+    if (!GatheredAll(next_piece, &all)) return Fail(error, errno);
     return WriteInPlace(target, OnePiece(all), Pieces::kSure, error);
   }
   // No O_TRUNC: the old contents go only as the new ones replace them, and

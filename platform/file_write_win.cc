@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "platform/file_io.h"
+#include "platform/file_pieces.h"
 #include "platform/windows_file.h"
 
 namespace zorbic {
@@ -48,32 +48,12 @@ bool DescriptorOf(const std::string& path, HANDLE* handle) {
   return true;
 }
 
-// Pieces that may give up reach a target written in itself (in place, or
-// a stream) gathered into `all` first, so that nothing is written unless
-// all of them come. False with the last error set when they give up
-// (ERROR_CANCELLED) or do not fit in memory.
-bool GatherPieces(const FilePieces& next_piece, std::string* all) {
-  try {
-    for (std::string_view piece;;) {
-      if (!next_piece(&piece)) {
-        SetLastError(ERROR_CANCELLED);
-        return false;
-      }
-      if (piece.empty()) return true;
-      all->append(piece);
-    }
-  } catch (const std::bad_alloc&) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
-}
-
-FilePieces OnePiece(std::string_view bytes) {
-  return [bytes, given = false](std::string_view* piece) mutable {
-    *piece = given ? std::string_view() : bytes;
-    given = true;
-    return true;
-  };
+// GatherPieces with the reason as the last error when they do not all come.
+bool GatheredAll(const FilePieces& next_piece, std::string* all) {
+  const Gathered gathered = GatherPieces(next_piece, all);
+  if (gathered == Gathered::kAll) return true;
+  SetLastError(gathered == Gathered::kGaveUp ? ERROR_CANCELLED : ERROR_NOT_ENOUGH_MEMORY);
+  return false;
 }
 
 // Writes the pieces at the handle's position; counts what went out in
@@ -118,7 +98,7 @@ std::string ReasonAfter(DWORD code, bool touched) {
 bool WriteStream(HANDLE handle, const FilePieces& next_piece, Pieces pieces, std::string* error) {
   if (pieces == Pieces::kMayGiveUp) {
     std::string all;
-    if (!GatherPieces(next_piece, &all)) return Fail(error, GetLastError());
+    if (!GatheredAll(next_piece, &all)) return Fail(error, GetLastError());
     return WriteStream(handle, OnePiece(all), Pieces::kSure, error);
   }
   std::uint64_t written = 0;
@@ -136,7 +116,7 @@ bool WriteInPlace(const std::wstring& target, const FilePieces& next_piece, Piec
                   std::string* error) {
   if (pieces == Pieces::kMayGiveUp) {
     std::string all;
-    if (!GatherPieces(next_piece, &all)) return Fail(error, GetLastError());
+    if (!GatheredAll(next_piece, &all)) return Fail(error, GetLastError());
     return WriteInPlace(target, OnePiece(all), Pieces::kSure, error);
   }
   // No truncation at the open: the old contents go only as the new ones

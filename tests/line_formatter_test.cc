@@ -75,17 +75,7 @@ TEST_F(LineFormatterTest, HighestSlotWinsAmongWordsMatchingAtOnePlace) {
 // formatter and the literal scan must agree byte for byte.
 TEST_F(LineFormatterTest, AgreesWithTheLiteralScanOnGeneratedLines) {
   std::mt19937 random(20261220);
-  std::vector<std::string> pieces;
-  for (int slot = 0; slot < kKeywordSlots; ++slot) {
-    std::string word(KeywordAt(slot));
-    if (word.empty()) continue;
-    pieces.push_back(word);
-    std::string mixed = word;
-    for (char& ch : mixed)
-      if (random() % 2 && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    pieces.push_back(mixed);
-    pieces.push_back(mixed.substr(0, mixed.size() / 2));
-  }
+  std::vector<std::string> pieces = test::TableWordPieces(random);
   for (const char* extra :
        {" ", "  ", "\"",  ":",    "=", "(",    ")",    "1",    "x",    "_",    "[",
         "`", "\t", "rem", "REM ", "$", "\xC4", "\xE4", "\x7F", "\x80", "\xFF", "a"}) {

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -200,6 +201,20 @@ TEST_F(MainWindowTest, ToolbarButtonsHaveNamesButShowNoText) {
   EXPECT_TRUE(offered.contains("Help"));
   for (const QString& text : offered)
     EXPECT_FALSE(text.isEmpty() || text.toInt() > 0) << text.toStdString();
+}
+
+// The status fields read to a screen reader as the labels they look like,
+// with the text they show.
+TEST_F(MainWindowTest, StatusFieldsReadAsTheirText) {
+  window().SetStatus(0, "Formating 7.............");
+  auto* field = window().findChild<StatusField*>("status0");
+  ASSERT_NE(field, nullptr);
+  QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(field);
+  ASSERT_NE(interface, nullptr);
+  EXPECT_EQ(interface->role(), QAccessible::StaticText);
+  EXPECT_EQ(interface->text(QAccessible::Name), "Formating 7.............");
+  window().SetStatus(0, "Ready !");
+  EXPECT_EQ(interface->text(QAccessible::Name), "Ready !");
 }
 
 TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {

@@ -5,6 +5,7 @@
 #ifndef ZORBIC_TESTS_REFERENCE_FORMATTER_H_
 #define ZORBIC_TESTS_REFERENCE_FORMATTER_H_
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,23 @@ inline std::string ReferenceFormatText(std::string_view text) {
     if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
   } while (start < text.size());
   return out;
+}
+
+// Pieces to build test lines from: every table word as written, the same
+// with a random mix of cases, and the first half of that.
+inline std::vector<std::string> TableWordPieces(std::mt19937& random) {
+  std::vector<std::string> pieces;
+  for (int slot = 0; slot < kKeywordSlots; ++slot) {
+    std::string word(KeywordAt(slot));
+    if (word.empty()) continue;
+    pieces.push_back(word);
+    std::string mixed = word;
+    for (char& ch : mixed)
+      if (random() % 2 && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    pieces.push_back(mixed);
+    pieces.push_back(mixed.substr(0, mixed.size() / 2));
+  }
+  return pieces;
 }
 
 }  // namespace zorbic::test

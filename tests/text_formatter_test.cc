@@ -60,17 +60,7 @@ Result FormatWhole(const std::string& text) {
 // say whether that differs.
 TEST_F(TextFormatterTest, AgreesWithTheLiteralScanLineByLine) {
   std::mt19937 random(20261221);
-  std::vector<std::string> pieces;
-  for (int slot = 0; slot < kKeywordSlots; ++slot) {
-    std::string word(KeywordAt(slot));
-    if (word.empty()) continue;
-    pieces.push_back(word);
-    std::string mixed = word;
-    for (char& ch : mixed)
-      if (random() % 2 && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    pieces.push_back(mixed);
-    pieces.push_back(mixed.substr(0, mixed.size() / 2));
-  }
+  std::vector<std::string> pieces = test::TableWordPieces(random);
   const std::string kExtras[] = {" ",
                                  "  ",
                                  "\"",
