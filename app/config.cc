@@ -53,7 +53,7 @@ std::string JoinStartWords(const std::vector<std::string>& words) {
 
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words) {
   const std::string name = JoinStartWords(words);
-  state.current_source_path = name.empty() ? state.scratch_directory + kScratchName : name;
+  state.current_source_path = name.empty() ? state.scratch_directory + state.scratch_name : name;
 }
 
 bool LocateCompiler(AppState& state, Platform& platform) {

@@ -1,7 +1,6 @@
 #include "app/event_pass.h"
 
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 
 #include "app/command_table.h"
@@ -37,9 +36,8 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
 void EventPass::Begin() {
   if (auto* app = dynamic_cast<ZorbicApplication*>(QCoreApplication::instance())) {
     app->after_event = [this] {
-      if (busy_) return;
+      if (busy_ || ending_) return;
       RunPassWork();
-      ActOnTermination();
     };
   }
 }
@@ -69,7 +67,8 @@ void EventPass::RunPassWork() {
 }
 
 void EventPass::OnCommand(int id) {
-  if (busy_) return;  // one command at a time; the next pass takes the next
+  // One command at a time (the next pass takes the next); none once ending.
+  if (busy_ || ending_) return;
   RunPassWork();
   busy_ = true;
   state_.command_id = id;
@@ -79,7 +78,6 @@ void EventPass::OnCommand(int id) {
   if (quit && QuitPath()) return;
   RunPassWork();
   state_.command_id = command::kNone;
-  ActOnTermination();
 }
 
 bool EventPass::OnCloseRequest() {
@@ -88,11 +86,7 @@ bool EventPass::OnCloseRequest() {
   busy_ = true;
   const bool cancelled = SaveSource(workspace_, true);
   busy_ = false;
-  // A request that came during the question is taken up after this event.
-  if (cancelled && termination_requested_) {
-    QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
-  }
-  return !cancelled;
+  return !cancelled || ending_;
 }
 
 bool EventPass::QuitPath() {
@@ -106,26 +100,34 @@ bool EventPass::QuitPath() {
 }
 
 void EventPass::RequestTermination() {
-  termination_requested_ = true;
-  QTimer::singleShot(0, timers_.get(), [this] { ActOnTermination(); });
+  if (ending_) return;
+  ending_ = true;
+  const bool kept = KeepTextNow();
+  // From here on no file is written and nothing is asked: the commands
+  // and questions still open unwind as if cancelled.
+  state_.ending = true;
+  if (on_ending) on_ending();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != &window_) top->hide();
+  }
+  window_.CloseConfirmed();
+  // Ends every loop, nested ones included; none starts again.
+  QCoreApplication::exit(kept ? 0 : 1);
 }
 
-void EventPass::ActOnTermination() {
-  // Nested loops (dialogs, tool windows, the compiler's wait) run inside a
-  // command or a question, which marks the pass busy.
-  if (!termination_requested_ || busy_ || QThread::currentThread()->loopLevel() > 1) return;
-  termination_requested_ = false;
-  busy_ = true;
+bool EventPass::KeepTextNow() {
+  if (kept_) return kept_ok_;
+  kept_ = true;
   std::string error;
   const std::string copy = KeepTextOnTermination(workspace_, &error);
-  busy_ = false;
+  kept_ok_ = error.empty();
   if (!copy.empty()) {
     std::fprintf(stderr, "zorbicide: the text was kept in %s\n", copy.c_str());
   } else if (!error.empty()) {
     std::fprintf(stderr, "zorbicide: the text could not be kept: %s\n", error.c_str());
   }
-  window_.CloseConfirmed();
-  QCoreApplication::quit();
+  std::fflush(stderr);
+  return kept_ok_;
 }
 
 }  // namespace zorbic

@@ -45,14 +45,19 @@ class EventPass {
   // The close box: true when the window may close.
   bool OnCloseRequest();
   bool busy() const { return busy_; }
-  // A termination request (SIGTERM, SIGHUP): kept, and acted on at once
-  // when the main loop is free, else as soon as it runs again (after the
-  // command, dialog or question that holds it). The program then ends
-  // without a question; see KeepTextOnTermination.
+  // A termination request (SIGTERM, SIGHUP, SIGINT, SIGQUIT), acted on at
+  // once, also while a dialog, a tool window or the compiler's wait has a
+  // loop of its own: the text is kept (KeepTextNow), every question still
+  // open is cancelled, nothing new is asked or started, and the loops end.
+  // The exit status then says whether the text could be kept.
   void RequestTermination();
+  // Keeps the text without a question (see KeepTextOnTermination), once;
+  // what was done goes to standard error. False when it could not be kept.
+  bool KeepTextNow();
+  // Set by the session: the desktop services stop answering.
+  std::function<void()> on_ending;
 
  private:
-  void ActOnTermination();
   // The save question before quitting; true when the program ends.
   bool QuitPath();
 
@@ -61,9 +66,9 @@ class EventPass {
   Workspace workspace_;
   bool busy_ = false;
   bool in_pass_ = false;
-  bool termination_requested_ = false;
-  // Owns the zero-delay calls of this pass, so none outlives it.
-  std::unique_ptr<QObject> timers_ = std::make_unique<QObject>();
+  bool ending_ = false;
+  bool kept_ = false;
+  bool kept_ok_ = true;
 };
 
 }  // namespace zorbic

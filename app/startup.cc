@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,12 +13,14 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/termination.h"
 #include "editor/editor_control.h"
 #include "editor/recovery.h"
 #include "editor/source_file.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/qt_platform.h"
+#include "platform/signal_watch.h"
 #include "tools/keyword_table.h"
 
 namespace zorbic {
@@ -35,38 +35,28 @@ std::string UserFolder(const std::string& given, QStandardPaths::StandardLocatio
   return path;
 }
 
-// Turns SIGTERM and SIGHUP into a call on the event loop: a signal handler
-// may only write to a pipe.
-class TerminationWatch {
- public:
-  explicit TerminationWatch(std::function<void()> on_signal) : on_signal_(std::move(on_signal)) {
-    if (::pipe(pipe_) != 0) return;
-    write_end_ = pipe_[1];
-    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-      char byte;
-      if (::read(pipe_[0], &byte, 1) == 1) on_signal_();
-    });
-    struct sigaction action {};
-    action.sa_handler = [](int) {
-      const char byte = 1;
-      [[maybe_unused]] const ssize_t written = ::write(write_end_, &byte, 1);
-    };
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+// The first scratch file that no other running editor holds: default.tmp,
+// else default-2.tmp, default-3.tmp, ... Where no lock can be made (a
+// folder the user may not write), default.tmp as ever. The text for status
+// field 0 when it is not default.tmp.
+std::string ClaimScratchFile(AppState& places, NameLock* lock) {
+  constexpr int kMostEditors = 1000;
+  for (int n = 1; n <= kMostEditors; ++n) {
+    const std::string name = n == 1 ? kScratchName : "default-" + std::to_string(n) + ".tmp";
+    std::string error;
+    switch (lock->Lock(places.scratch_directory + name, false, &error)) {
+      case LockResult::kHeld:
+        places.scratch_name = name;
+        if (n == 1) return std::string();
+        return std::string("Another editor has ") + kScratchName + "; this one uses " + name;
+      case LockResult::kTaken:
+        continue;
+      case LockResult::kFailed:
+        return std::string();
+    }
   }
-  ~TerminationWatch() {
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-  }
-
- private:
-  static inline int write_end_ = -1;
-  int pipe_[2] = {-1, -1};
-  std::unique_ptr<QSocketNotifier> notifier_;
-  std::function<void()> on_signal_;
-};
+  return std::string();
+}
 
 // Collects what the toolkit says while it connects to the display. When
 // that fails, the toolkit gives up with a fatal message and would abort;
@@ -108,6 +98,7 @@ EditorSession::EditorSession(Platform* platform) : platform_(platform) {
     own_platform_ = std::make_unique<QtPlatform>(&window_);
     platform_ = own_platform_.get();
   }
+  until_end_ = std::make_unique<PlatformUntilEnd>(*platform_);
 }
 
 std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform* platform) {
@@ -130,6 +121,8 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
     MakeFolders(places.scratch_directory, &ignored);
   }
   SetWorkingDirectory(places.scratch_directory);
+  NameLock scratch_lock;
+  const std::string scratch_note = ClaimScratchFile(places, &scratch_lock);
   DetermineStartFile(places, options.words);
   // A relative name on the command line means the folder the editor was
   // started from, not the program's folder it now works in.
@@ -144,6 +137,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   auto session = std::make_unique<EditorSession>(platform);
   AppState& state = session->state_;
   state = std::move(places);
+  session->scratch_lock_ = std::move(scratch_lock);
 
   MainWindow& window = session->window_;
   window.show();
@@ -155,7 +149,8 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
                  kSettingsName, kCompilerName);
     return nullptr;
   }
-  session->pass_ = std::make_unique<EventPass>(state, window, *session->platform_);
+  session->pass_ = std::make_unique<EventPass>(state, window, *session->until_end_);
+  session->pass_->on_ending = [until_end = session->until_end_.get()] { until_end->End(); };
   window.editor().Focus();
   window.RegisterShortcuts();
   // A start file that could not be loaded is not the file of the empty
@@ -168,13 +163,17 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
       state.current_source_path.clear();
     }
   }
-  const std::string recovered = TakeRecoveryNote(state.data_directory);
-  if (!recovered.empty()) window.SetStatus(0, recovered);
+  // Said once, at the start.
+  std::string note = TakeRecoveryNote(state.data_directory);
+  if (!scratch_note.empty()) note += (note.empty() ? "" : "; ") + scratch_note;
+  if (!note.empty()) window.SetStatus(0, note);
   session->pass_->Begin();
   return session;
 }
 
 int RunEditor(int argc, char** argv) {
+  // Before any thread starts, so that each inherits the blocked signals.
+  const int signal_pipe = WatchTerminationSignals();
   // The toolkit sees the program's name alone: every word of the command
   // line names the start file, none is an option of the toolkit (the
   // platform can still be chosen through QT_QPA_PLATFORM).
@@ -188,23 +187,34 @@ int RunEditor(int argc, char** argv) {
   options.executable_path = ExecutablePath();
   options.words.assign(argv, argv + argc);
   options.launch_directory = WorkingDirectory();
-  // Asked to end by the system (a logout, a kill): no question can be
-  // answered then. Watched from the start; a request that comes while a
-  // dialog is open, or before the window is ready, is kept and acted on
-  // when the main loop runs again.
+  // Asked to end by the system (a logout, a kill, Ctrl+C in a terminal):
+  // no question can be answered then. Watched from the start; a request
+  // before the window is ready ends the loop of whatever it waits for (the
+  // compiler's folder requester) and is acted on once the window is there.
   std::unique_ptr<EditorSession> session;
   bool requested_early = false;
-  TerminationWatch watch([&session, &requested_early] {
+  TerminationWatch watch(signal_pipe, [&session, &requested_early] {
     if (session) {
       session->pass().RequestTermination();
     } else {
       requested_early = true;
+      QCoreApplication::exit(0);
     }
   });
+  // The display going away ends the process from inside the toolkit.
+  LastChance last_chance([&session] {
+    if (session) session->pass().KeepTextNow();
+  });
   session = StartEditor(options, nullptr);
-  if (!session) return 1;
-  if (requested_early) session->pass().RequestTermination();
-  return app.exec() == 0 ? 0 : 1;
+  if (!session) return requested_early ? 0 : 1;
+  if (requested_early) {
+    // No loop runs yet to be ended.
+    session->pass().RequestTermination();
+    return session->pass().KeepTextNow() ? 0 : 1;
+  }
+  const int status = app.exec();
+  last_chance.Disarm();
+  return status == 0 ? 0 : 1;
 }
 
 }  // namespace zorbic

@@ -8,6 +8,8 @@
 
 #include "app/event_pass.h"
 #include "app/main_window.h"
+#include "app/platform_until_end.h"
+#include "platform/name_lock.h"
 #include "platform/platform.h"
 #include "workspace/app_state.h"
 
@@ -29,7 +31,7 @@ class EditorSession {
   AppState& state() { return state_; }
   MainWindow& window() { return window_; }
   EventPass& pass() { return *pass_; }
-  Platform& platform() { return *platform_; }
+  Platform& platform() { return *until_end_; }
   Workspace& workspace() { return pass_->workspace(); }
 
  private:
@@ -38,6 +40,9 @@ class EditorSession {
   MainWindow window_;
   std::unique_ptr<Platform> own_platform_;
   Platform* platform_;
+  std::unique_ptr<PlatformUntilEnd> until_end_;
+  // Held while the editor runs: its scratch file is its own.
+  NameLock scratch_lock_;
   std::unique_ptr<EventPass> pass_;
 };
 

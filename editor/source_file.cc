@@ -28,8 +28,8 @@ void ShowError(Workspace& workspace, const std::string& text) {
 
 }  // namespace
 
-bool IsScratchFile(const std::string& path) {
-  return LowerText(FileNamePart(path)) == kScratchName;
+bool IsScratchFile(const AppState& state, const std::string& path) {
+  return LowerText(FileNamePart(path)) == LowerText(state.scratch_name);
 }
 
 SourceRead ReadSource(const std::string& path) {
@@ -64,9 +64,10 @@ bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_
   return true;
 }
 
-std::string SourceBytes(const EditorControl& editor) {
+std::string SourceBytes(const EditorControl& editor) { return SourceBytesOf(editor.Text()); }
+
+std::string SourceBytesOf(const std::string& text) {
   std::vector<std::string> lines;
-  const std::string text = editor.Text();
   for (size_t start = 0;;) {
     const size_t end = text.find('\r', start);
     lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
@@ -112,6 +113,9 @@ bool SaveUnderAChosenName(Workspace& workspace) {
 }  // namespace
 
 bool SaveSource(Workspace& workspace, bool ask) {
+  // The text was kept as the editor ends; a command still unwinding
+  // writes nothing more.
+  if (workspace.state.ending) return true;
   const std::string& path = workspace.state.current_source_path;
   if (path.empty()) {
     // No file: a start file that could not be loaded is written only under
@@ -121,7 +125,7 @@ bool SaveSource(Workspace& workspace, bool ask) {
     if (answer != MessageAnswer::kYes) return answer == MessageAnswer::kCancel;
     return !SaveUnderAChosenName(workspace);
   }
-  if (ask && IsScratchFile(path)) {
+  if (ask && IsScratchFile(workspace.state, path)) {
     if (WriteSource(workspace, path)) return false;
     // The scratch file could not be kept: the question offers the ways
     // out (another name, or leaving the text) that a silent save has not.
@@ -137,7 +141,7 @@ bool SaveSource(Workspace& workspace, bool ask) {
 void NewCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
   workspace.editor.ClearText();
-  workspace.state.current_source_path = kScratchName;
+  workspace.state.current_source_path = workspace.state.scratch_name;
   SetWorkingDirectory(workspace.state.scratch_directory);
 }
 

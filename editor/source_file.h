@@ -37,10 +37,13 @@ bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_
 // asked after all, and Yes asks for a name.
 bool SaveSource(Workspace& workspace, bool ask);
 
-// The scratch file, whatever its folder and case: saved without a question.
-bool IsScratchFile(const std::string& path);
-// The bytes a save writes for the text.
+// The editor's scratch file (default.tmp, or its own when another editor
+// holds that one), whatever its folder and case: saved without a question.
+bool IsScratchFile(const AppState& state, const std::string& path);
+// The bytes a save writes for the text: of the control, or of a text in
+// the control's form (lines separated by CR).
 std::string SourceBytes(const EditorControl& editor);
+std::string SourceBytesOf(const std::string& text);
 
 void NewCommand(Workspace& workspace);
 void OpenCommand(Workspace& workspace);

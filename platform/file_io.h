@@ -78,6 +78,13 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string* error,
                     NonRegularTarget non_regular = NonRegularTarget::kRefuse);
 
+// Writes a new file only: fails with the system's "File exists" when
+// anything already has the name (a dangling symbolic link included),
+// leaving it alone. The file is complete and on disk before it takes the
+// name, so no one sees it half written, and gets the mode 0600: copies of
+// the user's text are theirs alone.
+bool CreateFileBytes(const std::string& path, std::string_view bytes, std::string* error);
+
 // Writes `bytes` at `offset` of an existing file, in place (no truncation):
 // the icon patch of a freshly built executable.
 bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::string& bytes,

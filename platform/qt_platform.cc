@@ -35,6 +35,7 @@
 
 #include "platform/paths.h"
 #include "platform/qt_windows1252.h"
+#include "platform/signal_watch.h"
 
 namespace zorbic {
 namespace {
@@ -408,6 +409,11 @@ bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::s
   if (!working_directory.empty()) process.setWorkingDirectory(PathText(working_directory));
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(QProcess::ForwardedChannels);
+#ifndef _WIN32
+  // The editor's threads keep the termination signals blocked; the
+  // compiler and the game it runs get them as usual.
+  process.setChildProcessModifier([] { UnblockTerminationSignals(); });
+#endif
 
   QEventLoop loop;
   bool ended = false;
@@ -430,10 +436,23 @@ bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::s
   // A start that fails at once reports before the loop would run.
   if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (main_window_) main_window_->setEnabled(true);
+  if (process.state() != QProcess::NotRunning) {
+    // The wait ended before the program: the editor is ending, and so does
+    // the program it started.
+    process.terminate();
+    if (!process.waitForFinished(1000)) {
+      process.kill();
+      process.waitForFinished(1000);
+    }
+    return false;
+  }
   return !failed;
 }
 
 bool QtPlatform::OpenUrl(const std::string& url) {
+  // The desktop's handler is started with the signals as the system gives
+  // them, not as the editor's threads hold them.
+  const TerminationSignalsUnblocked unblocked;
   return QDesktopServices::openUrl(ToDesktopUrl(url));
 }
 

@@ -172,27 +172,63 @@ std::vector<std::string> RecoveryCopies(const std::string& folder) {
   return copies;
 }
 
-TEST_F(EventPassTest, ATerminationRequestDuringADialogIsKeptAndActedOnAfterIt) {
+// A desktop sends SIGKILL a few seconds after its termination request:
+// the text is kept at once, while the question is still open, and the
+// answer that comes after it is not acted on.
+TEST_F(EventPassTest, ATerminationRequestDuringAQuestionKeepsTheTextAtOnce) {
   test::WriteAll(program_.File("game.zra"), "old\r\n");
   Start({program_.File("game.zra")});
   SetText("new text");
-  bool open_while_dialog = false;
+  std::vector<std::string> copies_while_open;
   platform_.on_message = [&](const test::ScriptedPlatform::Message&) {
     session().pass().RequestTermination();
-    Pump();  // the dialog's own loop runs on
-    open_while_dialog = window().isVisible();
+    copies_while_open = RecoveryCopies(DataFolder());
   };
-  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  // The user's Yes comes too late: the question counts as cancelled.
+  platform_.message_answers.push_back(MessageAnswer::kYes);
   Command(command::kNew);
-  EXPECT_TRUE(open_while_dialog);
+  ASSERT_EQ(copies_while_open.size(), 1u);
+  EXPECT_EQ(ReadAll(copies_while_open[0]), "new text");
   Pump();
-  // Ended without a further question; the file is as it was, the text in a copy.
   EXPECT_FALSE(window().isVisible());
   EXPECT_EQ(platform_.messages.size(), 1u);
   EXPECT_EQ(ReadAll(program_.File("game.zra")), "old\r\n");
-  const std::vector<std::string> copies = RecoveryCopies(DataFolder());
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(ReadAll(copies[0]), "new text");
+  EXPECT_EQ(editor().Text(), "new text");
+  EXPECT_EQ(RecoveryCopies(DataFolder()), copies_while_open);
+}
+
+// The compiler's wait and the commands after it: nothing more is saved,
+// asked or started once the text is kept.
+TEST_F(EventPassTest, ATerminationRequestDuringACompilerRunEndsTheCommand) {
+  Start();
+  SetText("print 1");
+  platform_.on_run = [&](const test::ScriptedPlatform::ProcessStart&) {
+    session().pass().RequestTermination();
+    return true;
+  };
+  Command(command::kCheckSyntax);
+  Command(command::kRun);
+  Pump();
+  EXPECT_FALSE(window().isVisible());
+  EXPECT_EQ(platform_.processes.size(), 1u);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(program_.File("default.tmp")), "print 1");
+}
+
+// Files whose bytes a load and save would change (LF line ends, a lone CR,
+// no final line end) are still unchanged to the user: no copy.
+TEST_F(EventPassTest, AFileTheEditorLeftUnchangedGetsNoRecoveryCopy) {
+  for (const std::string& bytes : std::vector<std::string>{"PRINT 1\nPRINT 2\n", "PRINT 1\rPRINT 2",
+                                                           "PRINT 1\r\nPRINT 2", ""}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    session_.reset();
+    test::WriteAll(program_.File("game.zra"), bytes);
+    Start({program_.File("game.zra")});
+    session().pass().RequestTermination();
+    Pump();
+    EXPECT_EQ(ReadAll(program_.File("game.zra")), bytes);
+    EXPECT_TRUE(RecoveryCopies(DataFolder()).empty());
+  }
 }
 
 TEST_F(EventPassTest, ATerminationRequestAsksNothingAndKeepsEveryText) {

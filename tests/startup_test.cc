@@ -225,8 +225,11 @@ TEST_F(StartupProgramTest, AScratchFileThatCannotBeWrittenLeavesARecoveryCopy) {
   std::string err;
   EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
   EXPECT_EQ(ReadAll(program_.File("default.tmp")), "PRINT 1\r\n");
-  const std::string note = ReadAll(Data() + "recovered.txt");
-  ASSERT_NE(note.find(Data() + "recovered-"), std::string::npos) << note;
+  // The note lists the copies, one a line.
+  std::string note = ReadAll(Data() + "recovered.txt");
+  ASSERT_EQ(note.rfind(Data() + "recovered-", 0), 0u) << note;
+  ASSERT_EQ(note.back(), '\n');
+  note.pop_back();
   EXPECT_EQ(ReadAll(note), "PRINT 1\r\n");
   EXPECT_NE(err.find(note), std::string::npos) << err;
 }

@@ -18,6 +18,9 @@ struct AppState {
   // program's folder in a build tree, the user's own folders when installed.
   std::string settings_directory;
   std::string scratch_directory;
+  // The scratch file's name in that folder: default.tmp, or one of its own
+  // for an editor that finds default.tmp held by another running editor.
+  std::string scratch_name = "default.tmp";
   // The user's data folder (ends in the separator): where the text goes
   // when the program must end and cannot save it where it belongs.
   std::string data_directory;
@@ -26,6 +29,9 @@ struct AppState {
   std::string current_source_path;
   std::string source_directory;  // directory part of the path at the last load or save
   std::string compiler_path;
+  // The editor is ending at the system's request and its text is kept:
+  // nothing is saved any more.
+  bool ending = false;
   int command_id = 0;                      // the current pass's command; 0 marks a failure
   int previous_caret_line = 0;             // from 1; 0 before the first pass
   std::string exe_path;                    // the last executable a build asked for

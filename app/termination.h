@@ -1,0 +1,47 @@
+// The ways the system ends the editor from outside: a termination request
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and a display that goes away. Each
+// reaches one call on the event loop's thread, made before the process
+// ends, so that the text can be kept first.
+#ifndef ZORBIC_APP_TERMINATION_H_
+#define ZORBIC_APP_TERMINATION_H_
+
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+
+namespace zorbic {
+
+// Reads the signal watch's pipe (WatchTerminationSignals, called first in
+// main) on the event loop, in every loop: the main one and those of
+// dialogs, tool windows and the compiler's wait.
+class TerminationWatch {
+ public:
+  TerminationWatch(int pipe_read_end, std::function<void()> on_request);
+  ~TerminationWatch();
+  TerminationWatch(const TerminationWatch&) = delete;
+  TerminationWatch& operator=(const TerminationWatch&) = delete;
+
+ private:
+  int fd_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> on_request_;
+};
+
+// While it lives, `keep` runs once before the process is ended by the
+// toolkit: the display connection breaking (the toolkit says so and
+// exits), a fatal toolkit error (it aborts), or any other exit() on the
+// way. Messages are passed on as before.
+class LastChance {
+ public:
+  explicit LastChance(std::function<void()> keep);
+  ~LastChance();
+  LastChance(const LastChance&) = delete;
+  LastChance& operator=(const LastChance&) = delete;
+  // `keep` is not needed any more (the text was kept, or the editor ended
+  // normally).
+  void Disarm();
+};
+
+}  // namespace zorbic
+
+#endif  // ZORBIC_APP_TERMINATION_H_
