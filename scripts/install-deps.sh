@@ -7,8 +7,10 @@
 # asks for clang). The MinGW-w64 cross compiler, zlib for it, GoogleTest's
 # sources and Wine build and run the Windows programs and tests; dpkg-dev
 # unpacks the Debian source packages of libpng and libjpeg-turbo for them.
+# Xvfb and xdotool let the tests run the real editor on a private display
+# and type into it.
 set -e
-PACKAGES="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
+PACKAGES="cmake make g++ pkg-config xvfb xdotool qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc \
 lintian man-db appstream desktop-file-utils \
 g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 $*"
