@@ -59,7 +59,8 @@ int WatchTerminationSignals() {
     ::close(ends[1]);
     return -1;
   }
-  // It waits until the process ends.
+  // It waits until the process ends; named, so that it can be told apart.
+  ::pthread_setname_np(thread, "zorbic-signals");
   ::pthread_detach(thread);
   struct sigaction action {};
   action.sa_handler = OnSignal;

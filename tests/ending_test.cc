@@ -331,6 +331,20 @@ TEST_F(EndingTest, ACompilerRunningWhenTheEditorIsAskedToEndEndsWithIt) {
   }
   const std::string compiler = ReadAll(home_.File("pid"));
   ASSERT_FALSE(compiler.empty()) << "the compiler did not start";
+  // Every thread of the editor holds the termination signals back (SIGHUP,
+  // SIGINT, SIGQUIT, SIGTERM: bits 0, 1, 2 and 14) but the watch's own,
+  // which waits for them.
+  const std::string masks =
+      Output("cd /proc/" + std::to_string(Editor(e).pid()) +
+             "/task && for t in *; do grep -q '^Name:.zorbic-signals$' $t/status || "
+             "sed -n 's/^SigBlk:.//p' $t/status; done");
+  ASSERT_GE(masks.size(), 16u);
+  for (std::size_t at = 0; at + 16 <= masks.size(); at += 17) {
+    EXPECT_EQ(std::stoull(masks.substr(at, 16), nullptr, 16) & 0x4007u, 0x4007u) << masks;
+  }
+  EXPECT_NE(Output("grep -l '^Name:.zorbic-signals$' /proc/" + std::to_string(Editor(e).pid()) +
+                   "/task/*/status"),
+            "");
   Editor(e).Signal(SIGTERM);
   ASSERT_TRUE(Editor(e).Ended(std::chrono::seconds(3)));
   EXPECT_EQ(Editor(e).status(), 0);
