@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <QTimer>
 #include <filesystem>
 
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
+#include "workspace/tool_window.h"
 
 namespace zorbic {
 namespace {
@@ -213,6 +215,33 @@ TEST_F(EventPassTest, ATerminationRequestDuringACompilerRunEndsTheCommand) {
   EXPECT_EQ(platform_.processes.size(), 1u);
   EXPECT_TRUE(platform_.messages.empty());
   EXPECT_EQ(ReadAll(program_.File("default.tmp")), "print 1");
+}
+
+// Tool windows run loops of their own; the request ends them too.
+TEST_F(EventPassTest, ATerminationRequestWhileAToolWindowIsOpenEndsItAndTheEditor) {
+  for (const int id : {command::kFind, command::kGotoLine}) {
+    SCOPED_TRACE(id);
+    session_.reset();
+    Start();
+    SetText("print 1");
+    bool tool_window_seen = false;
+    QTimer::singleShot(50, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != &window() && top->isVisible() && qobject_cast<ToolWindow*>(top) != nullptr) {
+          tool_window_seen = true;
+        }
+      }
+      session().pass().RequestTermination();
+    });
+    Command(id);
+    EXPECT_TRUE(tool_window_seen);
+    EXPECT_FALSE(window().isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible());
+    EXPECT_EQ(ReadAll(program_.File("default.tmp")), "print 1");
+    // The next test's loops must run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
 }
 
 // Files whose bytes a load and save would change (LF line ends, a lone CR,
