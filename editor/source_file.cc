@@ -1,5 +1,7 @@
 #include "editor/source_file.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <utility>
 
 #include "editor/case_map.h"
@@ -7,6 +9,7 @@
 #include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "workspace/command_id.h"
 #include "workspace/file_names.h"
 
 namespace zorbic {
@@ -18,6 +21,11 @@ constexpr const char* kNotSaved = "Not saved !";
 constexpr const char* kErrorTitle = "ERROR";
 // Names the text in the question while it is tied to no file.
 constexpr const char* kUntitled = "untitled";
+constexpr const char* kChangedOnDiskQuestion =
+    " has changed on disk since it was loaded or saved. Save over it?";
+constexpr const char* kChangedOnDisk = " has changed on disk";
+constexpr const char* kGoneFromDisk = " is no longer on disk";
+constexpr const char* kDiskWatchName = "source_disk_watch";
 
 // Open and Save as ask with the same requester text and filter.
 FileRequest SourceFileRequest() { return {kSourceRequesterTitle, "", kSourceFilter, 0, ""}; }
@@ -26,7 +34,83 @@ void ShowError(Workspace& workspace, const std::string& text) {
   workspace.platform.MessageBox(kErrorTitle, text, MessageIcon::kStop, MessageButtons::kOk);
 }
 
+// Looks at the disk each time the main window becomes the active window
+// again.
+class DiskChangeWatch : public QObject {
+ public:
+  DiskChangeWatch(QWidget* window, AppState* state) : QObject(window), state_(state) {
+    setObjectName(kDiskWatchName);
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && watched == parent()) {
+      // The main window is the status bar's owner.
+      if (auto* status = dynamic_cast<StatusFields*>(watched)) TellOfChangeOnDisk(*state_, *status);
+    }
+    return false;
+  }
+
+ private:
+  AppState* state_;
+};
+
+// The editor has just loaded or saved `path`, which is now in `state`.
+void NoteSeen(Workspace& workspace, const std::string& path, const FileState& state) {
+  workspace.state.source_on_disk = {path, state, std::nullopt};
+  QWidget* window = workspace.window;
+  if (window != nullptr &&
+      window->findChild<QObject*>(kDiskWatchName, Qt::FindDirectChildrenOnly) == nullptr) {
+    new DiskChangeWatch(window, &workspace.state);
+  }
+}
+
+void NoteSeenNow(Workspace& workspace, const std::string& path) {
+  FileState state;
+  std::string ignored;
+  // A file the system cannot tell about counts as missing.
+  StateOfFile(path, &state, &ignored);
+  NoteSeen(workspace, path, state);
+}
+
+// Whether `path`, in `now`, is the file last loaded or saved: the name it
+// was seen under, or another name of that same file.
+bool IsSeenFile(const SourceOnDisk& on_disk, const std::string& path, const FileState& now) {
+  if (on_disk.path.empty()) return false;
+  if (on_disk.path == path) return true;
+  return now.exists && on_disk.seen.exists && now.device == on_disk.seen.device &&
+         now.file == on_disk.seen.file;
+}
+
+// Whether the text may go onto `path`. The file last loaded or saved that
+// is no longer as the editor saw it there (another program or editor
+// changed, replaced, removed or created it) is written over only when the
+// user says so; any other name is the user's own choice.
+bool MayWriteOver(Workspace& workspace, const std::string& path) {
+  FileState now;
+  std::string error;
+  // What the system cannot tell about is left to the write, which says why.
+  if (StateOfFile(path, &now, &error) == ReadStatus::kError) return true;
+  const SourceOnDisk& on_disk = workspace.state.source_on_disk;
+  if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen) return true;
+  return workspace.platform.MessageBox("Confirm", FileNamePart(path) + kChangedOnDiskQuestion,
+                                       MessageIcon::kQuestion,
+                                       MessageButtons::kYesNo) == MessageAnswer::kYes;
+}
+
 }  // namespace
+
+void TellOfChangeOnDisk(AppState& state, StatusFields& status) {
+  SourceOnDisk& on_disk = state.source_on_disk;
+  const std::string& path = state.current_source_path;
+  FileState now;
+  std::string error;
+  if (path.empty() || StateOfFile(path, &now, &error) == ReadStatus::kError) return;
+  if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen || now == on_disk.told) return;
+  on_disk.told = now;
+  status.SetStatus(0, FileNamePart(path) + (now.exists ? kChangedOnDisk : kGoneFromDisk));
+}
 
 bool IsScratchFile(const std::string& path) {
   return LowerText(FileNamePart(path)) == kScratchName;
@@ -37,8 +121,8 @@ SourceRead ReadSource(const std::string& path) {
   std::string bytes;
   // Each character of the text costs at least half a byte of file (a CR LF
   // pair per empty line), so a larger file cannot fit.
-  read.status = ReadFileBytes(path, &bytes, &read.error,
-                              2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
+  read.status = ReadFileBytesAndState(path, &bytes, &read.state, &read.error,
+                                      2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
   if (read.status == ReadStatus::kOk) read.text = ControlTextOf(std::move(bytes));
   return read;
 }
@@ -60,6 +144,7 @@ bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_
   workspace.status.SetStatus(0, kLoading);
   workspace.editor.ResetText(read.text);
   workspace.state.source_directory = DirectoryPart(path);
+  NoteSeen(workspace, path, read.state);
   workspace.status.SetStatus(0, kReady);
   return true;
 }
@@ -78,8 +163,13 @@ std::string SourceBytes(const EditorControl& editor) {
 
 namespace {
 
-// Writes the text to `path`; a failure is reported and gives false.
+// Writes the text to `path`; a failure is reported and gives false, as
+// does the user's No to writing over a file changed on disk.
 bool WriteSource(Workspace& workspace, const std::string& path) {
+  if (!MayWriteOver(workspace, path)) {
+    workspace.status.SetStatus(0, kNotSaved);
+    return false;
+  }
   workspace.status.SetStatus(0, kSaving);
   std::string error;
   if (!WriteFileBytes(path, SourceBytes(workspace.editor), &error)) {
@@ -87,6 +177,9 @@ bool WriteSource(Workspace& workspace, const std::string& path) {
     ShowError(workspace, "Cannot save " + path + "\n" + error);
     return false;
   }
+  // The writing routine put a new file in place: its state now is the one
+  // the next save compares with.
+  NoteSeenNow(workspace, path);
   workspace.status.SetStatus(0, kReady);
   workspace.state.source_directory = DirectoryPart(path);
   return true;
@@ -111,7 +204,9 @@ bool SaveUnderAChosenName(Workspace& workspace) {
 
 }  // namespace
 
-bool SaveSource(Workspace& workspace, bool ask) {
+namespace {
+
+bool SaveOrStop(Workspace& workspace, bool ask) {
   const std::string& path = workspace.state.current_source_path;
   if (path.empty()) {
     // No file: a start file that could not be loaded is written only under
@@ -134,11 +229,22 @@ bool SaveSource(Workspace& workspace, bool ask) {
   return !WriteSource(workspace, path);
 }
 
+}  // namespace
+
+bool SaveSource(Workspace& workspace, bool ask) {
+  const bool stopped = SaveOrStop(workspace, ask);
+  // What the command was to do after the save (Run after the check) is not done.
+  if (stopped) workspace.state.command_id = command::kNone;
+  return stopped;
+}
+
 void NewCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
   workspace.editor.ClearText();
   workspace.state.current_source_path = kScratchName;
   SetWorkingDirectory(workspace.state.scratch_directory);
+  // The empty text takes the scratch file over as it is now.
+  NoteSeenNow(workspace, kScratchName);
 }
 
 void OpenCommand(Workspace& workspace) {

@@ -10,7 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace zorbic {
+
+// The file of the text as the editor last saw it on disk, at its load or
+// its last save: a save onto it asks when it is no longer so.
+struct SourceOnDisk {
+  std::string path;  // the name it was seen under; "" before the first load or save
+  FileState seen;
+  std::optional<FileState> told;  // the change the status bar last told of
+};
 
 struct AppState {
   std::string program_directory;  // ends in the separator
@@ -25,6 +35,7 @@ struct AppState {
   // tied to no file (its start file could not be loaded).
   std::string current_source_path;
   std::string source_directory;  // directory part of the path at the last load or save
+  SourceOnDisk source_on_disk;
   std::string compiler_path;
   int command_id = 0;                      // the current pass's command; 0 marks a failure
   int previous_caret_line = 0;             // from 1; 0 before the first pass
