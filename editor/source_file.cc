@@ -92,8 +92,11 @@ bool MayWriteOver(Workspace& workspace, const std::string& path) {
   std::string error;
   // What the system cannot tell about is left to the write, which says why.
   if (StateOfFile(path, &now, &error) == ReadStatus::kError) return true;
-  const SourceOnDisk& on_disk = workspace.state.source_on_disk;
+  SourceOnDisk& on_disk = workspace.state.source_on_disk;
   if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen) return true;
+  // The question tells of the change: coming back to the window after it
+  // says nothing more.
+  on_disk.told = now;
   return workspace.platform.MessageBox("Confirm", FileNamePart(path) + kChangedOnDiskQuestion,
                                        MessageIcon::kQuestion,
                                        MessageButtons::kYesNo) == MessageAnswer::kYes;
