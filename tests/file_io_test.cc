@@ -126,7 +126,7 @@ TEST(FileIoTest, ReadOfADeviceEnds) {
 // gives another state, and only those do.
 TEST(FileIoTest, AFilesStateChangesWithEveryChangeToItAndOnlyThen) {
 #ifdef _WIN32
-  const auto tick = std::chrono::seconds(1);  // the finest the library sets there
+  const auto tick = std::chrono::seconds(1);  // the library sets whole seconds there
 #else
   const auto tick = std::chrono::nanoseconds(1);
 #endif
