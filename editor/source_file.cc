@@ -46,7 +46,7 @@ class DiskChangeWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::WindowActivate && watched == parent()) {
-      // The main window is the status bar's owner.
+      // The main window holds the status fields.
       if (auto* status = dynamic_cast<StatusFields*>(watched)) TellOfChangeOnDisk(*state_, *status);
     }
     return false;
@@ -204,10 +204,6 @@ bool SaveUnderAChosenName(Workspace& workspace) {
   workspace.state.current_source_path = chosen;
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 bool SaveOrStop(Workspace& workspace, bool ask) {
   const std::string& path = workspace.state.current_source_path;

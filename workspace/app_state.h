@@ -19,7 +19,7 @@ namespace zorbic {
 struct SourceOnDisk {
   std::string path;  // the name it was seen under; "" before the first load or save
   FileState seen;
-  std::optional<FileState> told;  // the change the status bar last told of
+  std::optional<FileState> told;  // the change last told of (status bar or question)
 };
 
 struct AppState {
