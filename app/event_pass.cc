@@ -30,6 +30,7 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
   QObject::connect(&window, &MainWindow::CommandRequested, &window,
                    [this](int id) { OnCommand(id); });
   window.on_close_request = [this] { return OnCloseRequest(); };
+  window.on_activated = [this] { TellOfChangeOnDisk(state_, window_); };
   window.popup_allowed = [this] { return !busy_; };
 }
 
@@ -47,6 +48,7 @@ EventPass::~EventPass() {
     app->after_event = nullptr;
   }
   window_.on_close_request = nullptr;
+  window_.on_activated = nullptr;
   window_.popup_allowed = nullptr;
 }
 

@@ -290,6 +290,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && on_activated) {
+    on_activated();
+  }
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The main window's own widgets show no context menu of their own (ours
   // opens on the release; on X11 the stock menu would open on the press).

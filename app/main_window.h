@@ -64,6 +64,8 @@ class MainWindow : public QMainWindow, public StatusFields {
 
   // Decides whether a close request (close box, Alt+F4) closes the window.
   std::function<bool()> on_close_request;
+  // The window has become the active one (the user came back to it).
+  std::function<void()> on_activated;
   // Whether a right-button release may show the popup menu now; without
   // it (before the main loop runs) none does.
   std::function<bool()> popup_allowed;
@@ -73,6 +75,7 @@ class MainWindow : public QMainWindow, public StatusFields {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

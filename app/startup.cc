@@ -163,6 +163,11 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
       state.current_source_path.clear();
     }
   }
+  // A start file that is not there yet is watched too: another program
+  // may create it before the first save.
+  if (!state.current_source_path.empty() && state.source_on_disk.path.empty()) {
+    NoteSeenNow(session->workspace(), state.current_source_path);
+  }
   // Said once, at the start.
   std::string note = TakeRecoveryNote(state.data_directory);
   if (!scratch_note.empty()) note += (note.empty() ? "" : "; ") + scratch_note;

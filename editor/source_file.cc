@@ -7,6 +7,7 @@
 #include "editor/source_codec.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "workspace/command_id.h"
 #include "workspace/file_names.h"
 
 namespace zorbic {
@@ -18,6 +19,10 @@ constexpr const char* kNotSaved = "Not saved !";
 constexpr const char* kErrorTitle = "ERROR";
 // Names the text in the question while it is tied to no file.
 constexpr const char* kUntitled = "untitled";
+constexpr const char* kChangedOnDiskQuestion =
+    " has changed on disk since it was loaded or saved. Save over it?";
+constexpr const char* kChangedOnDisk = " has changed on disk";
+constexpr const char* kGoneFromDisk = " is no longer on disk";
 
 // Open and Save as ask with the same requester text and filter.
 FileRequest SourceFileRequest() { return {kSourceRequesterTitle, "", kSourceFilter, 0, ""}; }
@@ -26,7 +31,59 @@ void ShowError(Workspace& workspace, const std::string& text) {
   workspace.platform.MessageBox(kErrorTitle, text, MessageIcon::kStop, MessageButtons::kOk);
 }
 
+// The editor has just loaded or saved `path`, which is now in `state`.
+void NoteSeen(Workspace& workspace, const std::string& path, const FileState& state) {
+  workspace.state.source_on_disk = {path, state, std::nullopt};
+}
+
+// Whether `path`, in `now`, is the file last loaded or saved: the name it
+// was seen under, or another name of that same file.
+bool IsSeenFile(const SourceOnDisk& on_disk, const std::string& path, const FileState& now) {
+  if (on_disk.path.empty()) return false;
+  if (on_disk.path == path) return true;
+  return now.exists && on_disk.seen.exists && now.device == on_disk.seen.device &&
+         now.file == on_disk.seen.file;
+}
+
+// Whether the text may go onto `path`. The file last loaded or saved that
+// is no longer as the editor saw it there (another program or editor
+// changed, replaced, removed or created it) is written over only when the
+// user says so; any other name is the user's own choice.
+bool MayWriteOver(Workspace& workspace, const std::string& path) {
+  FileState now;
+  std::string error;
+  // What the system cannot tell about is left to the write, which says why.
+  if (StateOfFile(path, &now, &error) == ReadStatus::kError) return true;
+  SourceOnDisk& on_disk = workspace.state.source_on_disk;
+  if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen) return true;
+  // The question tells of the change: coming back to the window after it
+  // says nothing more.
+  on_disk.told = now;
+  return workspace.platform.MessageBox("Confirm", FileNamePart(path) + kChangedOnDiskQuestion,
+                                       MessageIcon::kQuestion,
+                                       MessageButtons::kYesNo) == MessageAnswer::kYes;
+}
+
 }  // namespace
+
+void NoteSeenNow(Workspace& workspace, const std::string& path) {
+  FileState state;
+  std::string ignored;
+  // A file the system cannot tell about counts as missing.
+  StateOfFile(path, &state, &ignored);
+  NoteSeen(workspace, path, state);
+}
+
+void TellOfChangeOnDisk(AppState& state, StatusFields& status) {
+  SourceOnDisk& on_disk = state.source_on_disk;
+  const std::string& path = state.current_source_path;
+  FileState now;
+  std::string error;
+  if (path.empty() || StateOfFile(path, &now, &error) == ReadStatus::kError) return;
+  if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen || now == on_disk.told) return;
+  on_disk.told = now;
+  status.SetStatus(0, FileNamePart(path) + (now.exists ? kChangedOnDisk : kGoneFromDisk));
+}
 
 bool IsScratchFile(const AppState& state, const std::string& path) {
   return LowerText(FileNamePart(path)) == LowerText(state.scratch_name);
@@ -37,8 +94,8 @@ SourceRead ReadSource(const std::string& path) {
   std::string bytes;
   // Each character of the text costs at least half a byte of file (a CR LF
   // pair per empty line), so a larger file cannot fit.
-  read.status = ReadFileBytes(path, &bytes, &read.error,
-                              2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
+  read.status = ReadFileBytesAndState(path, &bytes, &read.state, &read.error,
+                                      2 * static_cast<std::uint64_t>(EditorControl::kCapacity));
   if (read.status == ReadStatus::kOk) read.text = ControlTextOf(std::move(bytes));
   return read;
 }
@@ -60,6 +117,7 @@ bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_
   workspace.status.SetStatus(0, kLoading);
   workspace.editor.ResetText(read.text);
   workspace.state.source_directory = DirectoryPart(path);
+  NoteSeen(workspace, path, read.state);
   workspace.status.SetStatus(0, kReady);
   return true;
 }
@@ -79,8 +137,13 @@ std::string SourceBytesOf(const std::string& text) {
 
 namespace {
 
-// Writes the text to `path`; a failure is reported and gives false.
+// Writes the text to `path`; a failure is reported and gives false, as
+// does the user's No to writing over a file changed on disk.
 bool WriteSource(Workspace& workspace, const std::string& path) {
+  if (!MayWriteOver(workspace, path)) {
+    workspace.status.SetStatus(0, kNotSaved);
+    return false;
+  }
   workspace.status.SetStatus(0, kSaving);
   std::string error;
   if (!WriteFileBytes(path, SourceBytes(workspace.editor), &error)) {
@@ -88,6 +151,9 @@ bool WriteSource(Workspace& workspace, const std::string& path) {
     ShowError(workspace, "Cannot save " + path + "\n" + error);
     return false;
   }
+  // The writing routine put a new file in place: its state now is the one
+  // the next save compares with.
+  NoteSeenNow(workspace, path);
   workspace.status.SetStatus(0, kReady);
   workspace.state.source_directory = DirectoryPart(path);
   return true;
@@ -110,9 +176,7 @@ bool SaveUnderAChosenName(Workspace& workspace) {
   return true;
 }
 
-}  // namespace
-
-bool SaveSource(Workspace& workspace, bool ask) {
+bool SaveOrStop(Workspace& workspace, bool ask) {
   // The text was kept as the editor ends; a command still unwinding
   // writes nothing more.
   if (workspace.state.ending) return true;
@@ -138,11 +202,22 @@ bool SaveSource(Workspace& workspace, bool ask) {
   return !WriteSource(workspace, path);
 }
 
+}  // namespace
+
+bool SaveSource(Workspace& workspace, bool ask) {
+  const bool stopped = SaveOrStop(workspace, ask);
+  // What the command was to do after the save (Run after the check) is not done.
+  if (stopped) workspace.state.command_id = command::kNone;
+  return stopped;
+}
+
 void NewCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
   workspace.editor.ClearText();
   workspace.state.current_source_path = workspace.state.scratch_name;
   SetWorkingDirectory(workspace.state.scratch_directory);
+  // The empty text takes the scratch file over as it is now.
+  NoteSeenNow(workspace, workspace.state.scratch_name);
 }
 
 void OpenCommand(Workspace& workspace) {

@@ -18,6 +18,7 @@ struct SourceRead {
   ReadStatus status = ReadStatus::kMissing;
   std::string text;   // with kOk
   std::string error;  // with kError
+  FileState state;    // of the file as it was read; with kMissing one that does not exist
 };
 // Reads the file; touches neither the window nor the text control, so it
 // may run on a thread of its own (the start file is read while the window
@@ -31,11 +32,24 @@ SourceRead ReadSource(const std::string& path);
 bool LoadSource(Workspace& workspace, const std::string& path, SourceRead* read_ahead = nullptr);
 // Writes the text to the current path, first asking when `ask` is true (the
 // scratch file never asks). True when the user cancelled or the file could
-// not be written: callers that replace the text then stop.
+// not be written: callers that replace the text then stop, and the command
+// is marked failed (CommandId 0).
 // With no file (a start file that could not be loaded) the save asks for
 // a name; when the silent save of the scratch file fails, the question is
 // asked after all, and Yes asks for a name.
+// The file last loaded or saved that is no longer as the editor saw it
+// (changed, replaced, removed or created by someone else since) is written
+// over only when the user says Yes to that question; No counts as a save
+// that failed. The scratch file is no exception.
 bool SaveSource(Workspace& workspace, bool ask);
+
+// Tells in status field 0 that the file of the text has changed on disk
+// since the editor last saw it, once for each change; the window's
+// activation asks (the user coming back from another program).
+void TellOfChangeOnDisk(AppState& state, StatusFields& status);
+// Notes `path` as the editor sees it now, for the next save's comparison:
+// after a save, and for a start file that does not exist yet.
+void NoteSeenNow(Workspace& workspace, const std::string& path);
 
 // The editor's scratch file (default.tmp, or its own when another editor
 // holds that one), whatever its folder and case: saved without a question.

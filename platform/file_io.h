@@ -21,6 +21,32 @@ enum class ReadStatus { kOk, kMissing, kError };
 ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::string* error,
                          std::uint64_t max_bytes = UINT64_MAX);
 
+// What tells one state of a file on disk from another: which file the name
+// leads to (device and inode; on Windows the volume serial and file index),
+// its size and its last modification (nanoseconds; on Windows 100 ns
+// units). Another program's change to the file, its removal or its
+// replacement by a new file under the name gives another state.
+struct FileState {
+  bool exists = false;  // false: no such name (the rest is 0)
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_seconds = 0;
+  std::int64_t modified_fraction = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+// ReadFileBytes that also gives the state of the file that was read, taken
+// from the open file itself before its first byte is read (so a change
+// made meanwhile counts as one); kMissing gives a state that does not
+// exist.
+ReadStatus ReadFileBytesAndState(const std::string& path, std::string* bytes, FileState* state,
+                                 std::string* error, std::uint64_t max_bytes = UINT64_MAX);
+// The state of the file a name leads to now (through symbolic links, as
+// the writing routine writes their target). kMissing when no such file
+// exists; kError when the system cannot say (no permission to look).
+ReadStatus StateOfFile(const std::string& path, FileState* state, std::string* error);
+
 // What a write does with a name that is not a regular file: a device, a
 // pipe, a socket, or a name of one of the process's own descriptors
 // (/dev/stdout, /dev/fd/N).

@@ -30,10 +30,28 @@ bool ToOffset(std::uint64_t offset, off_t* out) {
   return true;
 }
 
+FileState StateFrom(const struct stat& st) {
+  FileState state;
+  state.exists = true;
+  state.device = static_cast<std::uint64_t>(st.st_dev);
+  state.file = static_cast<std::uint64_t>(st.st_ino);
+  state.size = static_cast<std::uint64_t>(st.st_size);
+  state.modified_seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  state.modified_fraction = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return state;
+}
+
 }  // namespace
 
 ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::string* error,
                          std::uint64_t max_bytes) {
+  FileState ignored;
+  return ReadFileBytesAndState(path, bytes, &ignored, error, max_bytes);
+}
+
+ReadStatus ReadFileBytesAndState(const std::string& path, std::string* bytes, FileState* state,
+                                 std::string* error, std::uint64_t max_bytes) {
+  *state = FileState();
   // O_NONBLOCK keeps a fifo from blocking the open; such names are refused
   // below, as they may never reach an end.
   Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
@@ -79,6 +97,20 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
     data.append(chunk, static_cast<std::size_t>(n));
   }
   *bytes = std::move(data);
+  *state = StateFrom(st);
+  return ReadStatus::kOk;
+}
+
+ReadStatus StateOfFile(const std::string& path, FileState* state, std::string* error) {
+  *state = FileState();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error_number = errno;
+    if (error_number == ENOENT || error_number == ENOTDIR) return ReadStatus::kMissing;
+    Fail(error, error_number);
+    return ReadStatus::kError;
+  }
+  *state = StateFrom(st);
   return ReadStatus::kOk;
 }
 

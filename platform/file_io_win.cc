@@ -75,10 +75,35 @@ bool IsFolder(const std::wstring& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+// The state of an open file; false with the reason when the system cannot say.
+bool StateOfHandle(HANDLE handle, FileState* state, std::string* error) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return Fail(error, GetLastError());
+  // The last write time counts 100 ns units.
+  const std::uint64_t written =
+      Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  state->exists = true;
+  state->device = info.dwVolumeSerialNumber;
+  state->file = Join(info.nFileIndexHigh, info.nFileIndexLow);
+  state->size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+  state->modified_seconds = static_cast<std::int64_t>(written / 10000000);
+  state->modified_fraction = static_cast<std::int64_t>(written % 10000000);
+  return true;
+}
+
 }  // namespace
 
 ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::string* error,
                          std::uint64_t max_bytes) {
+  FileState ignored;
+  return ReadFileBytesAndState(path, bytes, &ignored, error, max_bytes);
+}
+
+ReadStatus ReadFileBytesAndState(const std::string& path, std::string* bytes, FileState* state,
+                                 std::string* error, std::uint64_t max_bytes) {
+  *state = FileState();
   Handle handle(OpenExisting(SystemName(path), GENERIC_READ));
   if (!handle.valid()) {
     const DWORD code = GetLastError();
@@ -87,6 +112,8 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
     return ReadStatus::kError;
   }
   if (!CheckRegular(handle.get(), error)) return ReadStatus::kError;
+  FileState read_state;
+  if (!StateOfHandle(handle.get(), &read_state, error)) return ReadStatus::kError;
   const auto too_large = [&] {
     Fail(error, "file is larger than " + std::to_string(max_bytes) + " bytes");
     return ReadStatus::kError;
@@ -113,7 +140,21 @@ ReadStatus ReadFileBytes(const std::string& path, std::string* bytes, std::strin
     data.append(chunk, got);
   }
   *bytes = std::move(data);
+  *state = read_state;
   return ReadStatus::kOk;
+}
+
+ReadStatus StateOfFile(const std::string& path, FileState* state, std::string* error) {
+  *state = FileState();
+  // The attributes are all that is looked at.
+  Handle handle(OpenExisting(SystemName(path), FILE_READ_ATTRIBUTES));
+  if (!handle.valid()) {
+    const DWORD code = GetLastError();
+    if (IsMissing(code)) return ReadStatus::kMissing;
+    Fail(error, code);
+    return ReadStatus::kError;
+  }
+  return StateOfHandle(handle.get(), state, error) ? ReadStatus::kOk : ReadStatus::kError;
 }
 
 bool WriteFileRange(const std::string& path, std::uint64_t offset, const std::string& bytes,

@@ -16,7 +16,7 @@
 namespace zorbic {
 
 enum class MessageIcon { kStop, kQuestion };
-enum class MessageButtons { kOk, kYesNoCancel };
+enum class MessageButtons { kOk, kYesNoCancel, kYesNo };
 enum class MessageAnswer { kOk, kYes, kNo, kCancel };
 
 // One open-file or save-file request. `filter` is written as pairs of
@@ -53,7 +53,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Modal; closing the box counts as Cancel (or OK for an OK-only box).
+  // Modal; closing the box counts as Cancel (OK for an OK-only box, No for
+  // a Yes/No box, whose default is No: it asks before something is lost).
   virtual MessageAnswer MessageBox(const std::string& title, const std::string& text,
                                    MessageIcon icon, MessageButtons buttons) = 0;
   // Return the chosen path, or "" when cancelled. Neither asks before an

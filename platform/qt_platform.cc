@@ -187,11 +187,18 @@ MessageAnswer QtPlatform::MessageBox(const std::string& title, const std::string
     box.exec();
     return MessageAnswer::kOk;
   }
-  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setEscapeButton(QMessageBox::Cancel);
+  if (buttons == MessageButtons::kYesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+  } else {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+  }
   box.exec();
-  // clickedButton() covers Escape and the close box too: both pick Cancel.
+  // clickedButton() covers Escape and the close box too: both pick the
+  // escape button.
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
       return MessageAnswer::kYes;

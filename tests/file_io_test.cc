@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -121,7 +122,88 @@ TEST(FileIoTest, ReadOfADeviceEnds) {
   EXPECT_FALSE(error.empty());
 }
 
+// What a save compares with: each way another program can change a file
+// gives another state, and only those do.
+TEST(FileIoTest, AFilesStateChangesWithEveryChangeToItAndOnlyThen) {
+#ifdef _WIN32
+  const auto tick = std::chrono::seconds(1);  // the library sets whole seconds there
+#else
+  const auto tick = std::chrono::nanoseconds(1);
+#endif
+  const struct {
+    const char* name;
+    void (*change)(const std::string& path, fs::file_time_type tick_later);
+  } kChanges[] = {
+      {"other bytes of another size",
+       [](const std::string& path, fs::file_time_type) { WriteAll(path, "abcdef"); }},
+      {"the same size in place, one tick later",
+       [](const std::string& path, fs::file_time_type later) {
+         WriteAll(path, "wxyz");
+         fs::last_write_time(path, later);
+       }},
+      // Size and time alike: only which file the name leads to tells.
+      {"replaced by another file of the same size and time",
+       [](const std::string& path, fs::file_time_type) {
+         const std::string other = path + ".new";
+         WriteAll(other, "wxyz");
+         fs::last_write_time(other, fs::last_write_time(path));
+         fs::rename(other, path);
+       }},
+      {"removed", [](const std::string& path, fs::file_time_type) { fs::remove(path); }},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("a.zra");
+    WriteAll(path, "abcd");
+    // A whole second, which every system can keep.
+    const fs::file_time_type base =
+        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path)) -
+        std::chrono::seconds(100);
+    fs::last_write_time(path, base);
+    std::string bytes, error;
+    FileState read;
+    ASSERT_EQ(ReadFileBytesAndState(path, &bytes, &read, &error), ReadStatus::kOk) << error;
+    EXPECT_EQ(bytes, "abcd");
+    EXPECT_TRUE(read.exists);
+    EXPECT_EQ(read.size, 4u);
+    FileState now;
+    ASSERT_EQ(StateOfFile(path, &now, &error), ReadStatus::kOk) << error;
+    EXPECT_EQ(now, read);  // nothing happened yet
+
+    c.change(path, base + tick);
+    const ReadStatus status = StateOfFile(path, &now, &error);
+    ASSERT_NE(status, ReadStatus::kError) << error;
+    EXPECT_NE(now, read);
+    EXPECT_EQ(now.exists, status == ReadStatus::kOk);
+  }
+}
+
+TEST(FileIoTest, AMissingFileHasAStateThatDoesNotExist) {
+  TempDir dir;
+  std::string bytes, error;
+  FileState state;
+  state.exists = true;
+  EXPECT_EQ(ReadFileBytesAndState(dir.File("missing.zra"), &bytes, &state, &error),
+            ReadStatus::kMissing);
+  EXPECT_EQ(state, FileState());
+  state.exists = true;
+  EXPECT_EQ(StateOfFile(dir.File("no-folder/a.zra"), &state, &error), ReadStatus::kMissing);
+  EXPECT_EQ(state, FileState());
+}
+
 #ifndef _WIN32
+TEST(FileIoTest, TheStateOfALinkIsItsTargets) {
+  TempDir dir;
+  WriteAll(dir.File("target.zra"), "abcd");
+  ASSERT_EQ(::symlink("target.zra", dir.File("link.zra").c_str()), 0);
+  FileState target, link;
+  std::string error;
+  ASSERT_EQ(StateOfFile(dir.File("target.zra"), &target, &error), ReadStatus::kOk) << error;
+  ASSERT_EQ(StateOfFile(dir.File("link.zra"), &link, &error), ReadStatus::kOk) << error;
+  EXPECT_EQ(link, target);
+}
+
 TEST(FileIoTest, WriteCreatesAFileWithTheUmaskApplied) {
   for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
     SCOPED_TRACE(mask);

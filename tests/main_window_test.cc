@@ -2,6 +2,8 @@
 // and the keyboard shortcuts, driven by real key and mouse events.
 #include "app/main_window.h"
 
+#include <unistd.h>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
@@ -228,6 +230,56 @@ TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {
   EXPECT_TRUE(platform_.file_asks[0].save);
   EXPECT_EQ(platform_.file_asks[0].request.title, "ZORBIC v1.13 files");
   EXPECT_TRUE(test::PathExistsForTest(program_.File("game.zra")));
+}
+
+// The user goes to another program and comes back to the editor.
+TEST_F(MainWindowTest, ComingBackTellsOnceOfEachChangeToTheFileOnDisk) {
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  const auto come_back = [&] {
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    Pump();
+  };
+  const std::string path = program_.File("game.zra");
+  test::WriteAll(path, "PRINT 0\r\n");
+  platform_.file_answers.push_back(path);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(editor().Text(), "PRINT 0\r");
+
+  come_back();
+  EXPECT_EQ(Status(0), "Ready !");  // nothing changed
+
+  ASSERT_EQ(test::RunCommand("printf 'THEIRS' > " + test::Quote(path)), 0);
+  come_back();
+  EXPECT_EQ(Status(0), "game.zra has changed on disk");
+  window().SetStatus(0, "Ready !");
+  come_back();
+  EXPECT_EQ(Status(0), "Ready !");  // told already
+
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  come_back();
+  EXPECT_EQ(Status(0), "game.zra is no longer on disk");
+
+  // The save's question tells of a change as well.
+  ASSERT_EQ(test::RunCommand("printf 'AGAIN' > " + test::Quote(path)), 0);
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(Status(0), "Not saved !");
+  come_back();
+  EXPECT_EQ(Status(0), "Not saved !");
+
+  // What the save writes is what the editor knows from then on.
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  EXPECT_EQ(test::ReadAll(path), "PRINT 0\r\n");
+  come_back();
+  EXPECT_EQ(Status(0), "Ready !");
 }
 
 TEST_F(MainWindowTest, CtrlCClosesTheFileInsteadOfCopying) {

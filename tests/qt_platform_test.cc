@@ -118,6 +118,10 @@ TEST(QtPlatformTest, MessageBoxShowsPlainTextAndMapsEveryWayOut) {
        MessageAnswer::kCancel},
       {MessageButtons::kYesNoCancel, MessageIcon::kQuestion, Action::kYes, MessageAnswer::kYes},
       {MessageButtons::kYesNoCancel, MessageIcon::kStop, Action::kNo, MessageAnswer::kNo},
+      // Yes/No leaves by No, its default too.
+      {MessageButtons::kYesNo, MessageIcon::kQuestion, Action::kEscape, MessageAnswer::kNo},
+      {MessageButtons::kYesNo, MessageIcon::kQuestion, Action::kCloseBox, MessageAnswer::kNo},
+      {MessageButtons::kYesNo, MessageIcon::kQuestion, Action::kYes, MessageAnswer::kYes},
       {MessageButtons::kOk, MessageIcon::kStop, Action::kEscape, MessageAnswer::kOk},
       {MessageButtons::kOk, MessageIcon::kStop, Action::kCloseBox, MessageAnswer::kOk},
   };
@@ -138,6 +142,10 @@ TEST(QtPlatformTest, MessageBoxShowsPlainTextAndMapsEveryWayOut) {
                 c.icon == MessageIcon::kStop ? QMessageBox::Critical : QMessageBox::Question);
       EXPECT_EQ(box->button(QMessageBox::Cancel) != nullptr,
                 c.buttons == MessageButtons::kYesNoCancel);
+      if (c.buttons == MessageButtons::kYesNo) {
+        EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      }
       switch (c.action) {
         case Action::kEscape:
           QTest::keyClick(box, Qt::Key_Escape);

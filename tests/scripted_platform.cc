@@ -16,8 +16,10 @@ MessageAnswer ScriptedPlatform::MessageBox(const std::string& title, const std::
                                            MessageIcon icon, MessageButtons buttons) {
   messages.push_back({title, text, icon, buttons});
   if (on_message) on_message(messages.back());
-  const MessageAnswer fallback =
-      buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  // An empty queue closes the box.
+  const MessageAnswer fallback = buttons == MessageButtons::kOk      ? MessageAnswer::kOk
+                                 : buttons == MessageButtons::kYesNo ? MessageAnswer::kNo
+                                                                     : MessageAnswer::kCancel;
   return buttons == MessageButtons::kOk ? MessageAnswer::kOk : Take(message_answers, fallback);
 }
 

@@ -29,7 +29,8 @@ class ScriptedPlatform : public Platform {
     std::string working_directory;
   };
 
-  // Answers, taken in order. An empty queue answers Cancel / "" / nothing.
+  // Answers, taken in order. An empty queue answers as a closed box would
+  // (Cancel; No to a Yes/No box) / "" / nothing.
   std::deque<MessageAnswer> message_answers;
   std::deque<std::string> file_answers;  // open and save requesters alike
   std::deque<std::string> folder_answers;

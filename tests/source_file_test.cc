@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
@@ -209,6 +212,8 @@ TEST_F(SourceFileTest, AScratchFileThatCannotBeSavedAsksTheQuestionInstead) {
   WriteAll(scratch, "PRINT 0\r\n");
   ASSERT_EQ(chmod(scratch.c_str(), 0444), 0);
   state().current_source_path = scratch;
+  // As if loaded: the file is not one changed behind the editor's back.
+  NoteSeenNow(session().pass().workspace(), scratch);
   SetText("print 1");
 
   // Cancel: the editor stays, text and name unchanged.
@@ -286,6 +291,270 @@ TEST_F(SourceFileTest, AFullDiskLeavesTheOldFileWhole) {
   ASSERT_EQ(platform_.messages.size(), 1u);
   EXPECT_EQ(platform_.messages[0].title, "ERROR");
   RunCommand("umount '" + mount_point + "'");
+}
+
+// Another program changes the file between the editor's load and its save.
+class ChangedOnDiskTest : public EditorFixture {
+ protected:
+  // Opens `path`, leaving the text before it unsaved.
+  void Open(const std::string& path) {
+    platform_.message_answers.push_back(MessageAnswer::kNo);
+    platform_.file_answers.push_back(path);
+    QTest::keyClick(&editor(), Qt::Key_O, Ctrl);
+    Pump();
+    platform_.message_answers.clear();
+    platform_.messages.clear();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&editor(), key, modifiers);
+    Pump();
+  }
+  // Another process writes the file.
+  static void Theirs(const std::string& path, const std::string& bytes = "THEIRS\r\n") {
+    ASSERT_EQ(RunCommand("printf %s " + test::Quote(bytes) + " > " + test::Quote(path)), 0);
+  }
+  static std::string Question(const std::string& name) {
+    return name + " has changed on disk since it was loaded or saved. Save over it?";
+  }
+  // The messages since the last look, as title and text.
+  void ExpectDiskQuestion(const std::string& name) {
+    ASSERT_EQ(platform_.messages.size(), 1u);
+    EXPECT_EQ(platform_.messages[0].title, "Confirm");
+    EXPECT_EQ(platform_.messages[0].text, Question(name));
+    EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(platform_.messages[0].buttons, MessageButtons::kYesNo);
+    platform_.messages.clear();
+  }
+  static constexpr Qt::KeyboardModifier Ctrl = Qt::ControlModifier;
+};
+
+TEST_F(ChangedOnDiskTest, CtrlSAsksBeforeWritingOverAnotherProgramsChange) {
+  const struct {
+    const char* name;
+    void (*change)(const std::string& path);
+    const char* theirs;  // what the disk holds after No; null: no file
+  } kChanges[] = {
+      {"another size, written by another process", [](const std::string& path) { Theirs(path); },
+       "THEIRS\r\n"},
+      // In place, so the file stays the same one with the same size.
+      {"the same size, a nanosecond later",
+       [](const std::string& path) {
+         const auto before = std::filesystem::last_write_time(path);
+         WriteAll(path, "yours\r\n");
+         std::filesystem::last_write_time(path, before + std::chrono::nanoseconds(1));
+       },
+       "yours\r\n"},
+      // What another editor's save does: a new file takes the name.
+      {"replaced by another file",
+       [](const std::string& path) {
+         Theirs(path + ".new", "mine\r\n");
+         ASSERT_EQ(RunCommand("mv " + test::Quote(path + ".new") + " " + test::Quote(path)), 0);
+       },
+       "mine\r\n"},
+      {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, nullptr},
+  };
+  Start();
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    const std::string path = program_.File("game.zra");
+    WriteAll(path, "mine\r\n");
+    Open(path);
+    ASSERT_EQ(editor().Text(), "mine\r");
+    editor().ResetText("ours\r");
+    platform_.messages.clear();
+    c.change(path);
+
+    platform_.message_answers.push_back(MessageAnswer::kNo);
+    Key(Qt::Key_S, Ctrl);
+    ExpectDiskQuestion("game.zra");
+    if (c.theirs != nullptr) {
+      EXPECT_EQ(ReadAll(path), c.theirs);
+    } else {
+      EXPECT_FALSE(test::PathExistsForTest(path));
+    }
+    EXPECT_EQ(Status(0), "Not saved !");
+    EXPECT_EQ(editor().Text(), "ours\r");
+
+    platform_.message_answers.push_back(MessageAnswer::kYes);
+    Key(Qt::Key_S, Ctrl);
+    ExpectDiskQuestion("game.zra");
+    EXPECT_EQ(ReadAll(path), "ours\r\n");
+    EXPECT_EQ(Status(0), "Ready !");
+    // What the save wrote is what the editor now knows: no more questions.
+    Key(Qt::Key_S, Ctrl);
+    EXPECT_TRUE(platform_.messages.empty());
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+}
+
+TEST_F(ChangedOnDiskTest, AFileLeftAloneIsSavedWithoutAQuestion) {
+  Start();
+  const std::string path = program_.File("game.zra");
+  WriteAll(path, "mine\r\n");
+  Open(path);
+  editor().ResetText("ours\r");
+  Key(Qt::Key_S, Ctrl);
+  Key(Qt::Key_S, Ctrl);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(path), "ours\r\n");
+}
+
+TEST_F(ChangedOnDiskTest, ANewNameAsksOnlyWhenSomeoneElseCreatedTheFile) {
+  Start();
+  const std::string still_new = program_.File("new.zra");
+  Open(still_new);
+  editor().ResetText("ours\r");
+  Key(Qt::Key_S, Ctrl);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(still_new), "ours\r\n");
+
+  const std::string taken = program_.File("taken.zra");
+  Open(taken);
+  editor().ResetText("ours\r");
+  Theirs(taken);
+  Key(Qt::Key_S, Ctrl);  // no answer: the box closed, which is No
+  ExpectDiskQuestion("taken.zra");
+  EXPECT_EQ(ReadAll(taken), "THEIRS\r\n");
+}
+
+// A start name that does not exist yet is watched from the start.
+TEST_F(ChangedOnDiskTest, AMissingStartFileCreatedByAnotherProgramIsAskedAbout) {
+  const std::string path = program_.File("later.zra");
+  Start({path});
+  editor().ResetText("ours\r");
+  Theirs(path);
+  Key(Qt::Key_S, Ctrl);
+  ExpectDiskQuestion("later.zra");
+  EXPECT_EQ(ReadAll(path), "THEIRS\r\n");
+}
+
+// The start file is read on a thread while the window is built; the state
+// it was read in is the one the first save compares with.
+TEST_F(ChangedOnDiskTest, TheStartFileIsComparedWithWhatWasRead) {
+  const std::string path = program_.File("start.zra");
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed after the read" : "unchanged");
+    WriteAll(path, "mine\r\n");
+    Start({path});
+    ASSERT_EQ(editor().Text(), "mine\r");
+    if (changed) Theirs(path);
+    Key(Qt::Key_S, Ctrl);
+    if (changed) {
+      ExpectDiskQuestion("start.zra");
+      EXPECT_EQ(ReadAll(path), "THEIRS\r\n");
+    } else {
+      EXPECT_TRUE(platform_.messages.empty());
+      EXPECT_EQ(ReadAll(path), "mine\r\n");
+    }
+    session_.reset();
+  }
+}
+
+// The scratch file is saved without the save question, but not over
+// another program's change: No to that counts as a failed silent save,
+// which asks the save question after all.
+TEST_F(ChangedOnDiskTest, TheScratchFileAsksToo) {
+  const std::string scratch = program_.File("default.tmp");
+  WriteAll(scratch, "PRINT 0\r\n");
+  Start();
+  ASSERT_EQ(editor().Text(), "PRINT 0\r");
+  editor().ResetText("PRINT 1\r");
+  Theirs(scratch);
+
+  platform_.message_answers = {MessageAnswer::kNo, MessageAnswer::kCancel};
+  Key(Qt::Key_N, Ctrl);
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  EXPECT_EQ(platform_.messages[0].text, Question("default.tmp"));
+  EXPECT_EQ(platform_.messages[1].text, "Do you want To save default.tmp");
+  EXPECT_EQ(editor().Text(), "PRINT 1\r");
+  EXPECT_EQ(ReadAll(scratch), "THEIRS\r\n");
+
+  platform_.messages.clear();
+  platform_.message_answers = {MessageAnswer::kYes};
+  Key(Qt::Key_N, Ctrl);
+  ExpectDiskQuestion("default.tmp");
+  EXPECT_EQ(ReadAll(scratch), "PRINT 1\r\n");
+  EXPECT_EQ(editor().Text(), "");
+  // The empty text took the scratch file over as it was: silent again.
+  editor().ResetText("PRINT 2\r");
+  Key(Qt::Key_N, Ctrl);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(scratch), "PRINT 2\r\n");
+}
+
+TEST_F(ChangedOnDiskTest, TheSaveQuestionsYesAsksBeforeWritingOver) {
+  Start();
+  const std::string path = program_.File("game.zra");
+  WriteAll(path, "mine\r\n");
+  Open(path);
+  editor().ResetText("ours\r");
+  Theirs(path);
+  platform_.message_answers = {MessageAnswer::kYes, MessageAnswer::kNo};
+  Key(Qt::Key_N, Ctrl);
+  ASSERT_EQ(platform_.messages.size(), 2u);
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save game.zra");
+  EXPECT_EQ(platform_.messages[1].text, Question("game.zra"));
+  // Like a failed save: New does not replace the text.
+  EXPECT_EQ(editor().Text(), "ours\r");
+  EXPECT_EQ(state().current_source_path, path);
+  EXPECT_EQ(ReadAll(path), "THEIRS\r\n");
+}
+
+TEST_F(ChangedOnDiskTest, SaveAsAsksOnlyAboutTheFileLastLoadedOrSaved) {
+  Start();
+  const std::string path = program_.File("game.zra");
+  const std::string other = program_.File("other.zra");
+  WriteAll(path, "mine\r\n");
+  Open(path);
+  editor().ResetText("ours\r");
+  Theirs(path);
+  platform_.file_answers.push_back(path);
+  Command(command::kSaveAs);
+  ExpectDiskQuestion("game.zra");  // unanswered: No
+  EXPECT_EQ(ReadAll(path), "THEIRS\r\n");
+
+  // Another existing file is the user's choice, as ever.
+  Theirs(other);
+  platform_.file_answers.push_back(other);
+  Command(command::kSaveAs);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_EQ(ReadAll(other), "ours\r\n");
+  EXPECT_EQ(state().current_source_path, other);
+}
+
+TEST_F(ChangedOnDiskTest, TheCompilersSilentSaveAsksAndNoRunsNoCompiler) {
+  ASSERT_EQ(RunCommand("cp " + test::Quote(test::BuildDir() + "zr.exe") + " " +
+                       test::Quote(program_.File("zr.exe"))),
+            0);
+  ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+  Start();
+  const std::string path = program_.File("game.zra");
+  WriteAll(path, "PRINT 0\r\n");
+  Open(path);
+  editor().ResetText("PRINT 1\r");
+  Theirs(path);
+
+  // Run: the check's save is refused, so neither the check nor the run goes on.
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  Key(Qt::Key_F5);
+  ExpectDiskQuestion("game.zra");
+  EXPECT_TRUE(platform_.processes.empty());
+  EXPECT_EQ(ReadAll(path), "THEIRS\r\n");
+  EXPECT_EQ(Status(0), "Not saved !");
+
+  // The command is marked failed, as a failed save marks it.
+  state().command_id = command::kCheckSyntax;
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  EXPECT_TRUE(SaveSource(session().workspace(), false));
+  EXPECT_EQ(state().command_id, command::kNone);
+  platform_.messages.clear();
+
+  platform_.message_answers.push_back(MessageAnswer::kYes);
+  Key(Qt::Key_F4);
+  ExpectDiskQuestion("game.zra");
+  EXPECT_EQ(ReadAll(path), "PRINT 1\r\n");
+  EXPECT_EQ(platform_.processes.size(), 1u);
+  EXPECT_EQ(Status(0), "Compilation Successful. ");
 }
 
 }  // namespace

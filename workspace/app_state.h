@@ -10,7 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace zorbic {
+
+// The file of the text as the editor last saw it on disk, at its load or
+// its last save: a save onto it asks when it is no longer so.
+struct SourceOnDisk {
+  std::string path;  // the name it was seen under; "" before the first load or save
+  FileState seen;
+  std::optional<FileState> told;  // the change last told of (status bar or question)
+};
 
 struct AppState {
   std::string program_directory;  // ends in the separator
@@ -28,6 +38,7 @@ struct AppState {
   // tied to no file (its start file could not be loaded).
   std::string current_source_path;
   std::string source_directory;  // directory part of the path at the last load or save
+  SourceOnDisk source_on_disk;
   std::string compiler_path;
   // The editor is ending at the system's request and its text is kept:
   // nothing is saved any more.
