@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorbic::IgnoreFileSizeLimitSignal();
   // Answered without a window, so that they work without a desktop too. As
   // the only word, since any other words name the file to open.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {

@@ -119,6 +119,7 @@ void Complain(const std::string& name, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorbic::IgnoreFileSizeLimitSignal();
   std::vector<std::string> files, flags;
   int exit_status = kDone;
   if (!zorbic::ParseCommandLine(argc, argv, "zorbic-format", kUsage, {"--check", "--force"}, &files,

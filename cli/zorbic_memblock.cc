@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/standard_streams.h"
+#include "platform/file_io.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
 #include "tools/memblock_stream.h"
@@ -63,6 +64,7 @@ bool Convert(const std::string& image_path, const std::string& memblock_path, st
 }  // namespace
 
 int main(int argc, char** argv) {
+  zorbic::IgnoreFileSizeLimitSignal();
   std::vector<std::string> operands, flags;
   int exit_status = kDone;
   if (!zorbic::ParseCommandLine(argc, argv, "zorbic-memblock", kUsage, {}, &operands, &flags,

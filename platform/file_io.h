@@ -77,9 +77,14 @@ enum class Pieces { kSure, kMayGiveUp };
 //   as they were. The superuser, whom the system lets write anything, is
 //   held to what the modes say: a file without any write permission, or a
 //   folder without any, counts as one the user may not write.
-// - An existing file keeps its mode, owner and group; all its hard links
-//   see the new contents; a symbolic link stays a link and its target is
-//   written (a dangling link creates its target).
+// - An existing file keeps its mode, owner and group, its ACL and its
+//   other extended attributes; all its hard links see the new contents; a
+//   symbolic link stays a link and its target is written (a dangling link
+//   creates its target). Attributes the system keeps about the old
+//   contents themselves (file capabilities, integrity hashes) go, as they
+//   do when the file is written at all; a security label the system's
+//   policy does not let the new file have is the one the system gives it.
+//   Any other attribute that cannot be carried over fails the write.
 // - A regular file is replaced whole: the contents go to a temporary file
 //   beside it that then takes its name, so a failure leaves the old file as
 //   it was. The temporary file has no name while it is written (where the
@@ -88,8 +93,12 @@ enum class Pieces { kSure, kMayGiveUp };
 //   SIGXFSZ) left at its default action ends the process meanwhile.
 // - Where no temporary file can be made beside the target (a folder the
 //   user may not write, a file with several hard links, an owner the user
-//   cannot give a new file), the file is overwritten in place; a failure
-//   then ends its reason with kMayBeIncomplete.
+//   cannot give a new file), the file is overwritten in place. The pieces
+//   are gathered in memory first and the file system is asked to reserve
+//   the whole new length, so that a full disk, a quota or the file-size
+//   limit fails the write before the first old byte changes (a file system
+//   that cannot reserve is written as it comes). A failure after the file
+//   began to change ends its reason with kMayBeIncomplete.
 // - A target that is not a regular file is never replaced; see
 //   NonRegularTarget. A folder fails with "Is a directory".
 // - Pieces that may give up (Pieces::kMayGiveUp) reach a target written in
@@ -125,6 +134,12 @@ bool ReadFileRange(const std::string& path, std::uint64_t offset, std::uint64_t 
 // removes its temporary file before the process ends. Nothing where the
 // system has no signals.
 void KeepTerminationSignalsFromThisThread();
+
+// Lets a write past the file-size limit (ulimit -f) fail with "File too
+// large" like any failed write, instead of ending the process by the
+// limit's signal and losing the text. Each program calls it first thing.
+// Nothing where the system has no such signal.
+void IgnoreFileSizeLimitSignal();
 
 // Removes a file; a name that does not exist is no failure.
 bool RemoveFile(const std::string& path, std::string* error);

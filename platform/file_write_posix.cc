@@ -1,13 +1,18 @@
 // The writing routine of file_io.h on POSIX systems: permission checks the
 // superuser is held to, replacement through a temporary file that keeps
-// owner, group and mode, writing in place where no temporary file can be
-// made, streams for devices and pipes, and no temporary file left behind.
+// owner, group, mode and extended attributes, writing in place (with the
+// room reserved first) where no temporary file can be made, exclusive
+// creation, streams for devices and pipes, and no temporary file left
+// behind.
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -270,28 +276,64 @@ bool WriteStream(int fd, const FilePieces& next_piece, Pieces pieces, std::strin
               std::string(std::strerror(error_number)) + (written > 0 ? kMayBeIncomplete : ""));
 }
 
-bool WriteInPlace(const std::string& target, const FilePieces& next_piece, Pieces pieces,
-                  std::string* error) {
-  if (pieces == Pieces::kMayGiveUp) {
-    std::string all;
-    if (!GatheredAll(next_piece, &all)) return Fail(error, errno);
-    return WriteInPlace(target, OnePiece(all), Pieces::kSure, error);
+// Makes sure `size` bytes of the open file `fd` fit before any of its old
+// bytes is overwritten: 0, or the reason they do not. A file system that
+// cannot reserve room is no failure; the write then goes ahead as it comes.
+int ReserveRoom(int fd, std::uint64_t size) {
+  // The file-size limit is not part of a reservation that keeps the size:
+  // it is checked here, as a write past it would stop half-way.
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      size > limit.rlim_cur) {
+    return EFBIG;
   }
+  if (size == 0) return 0;
+  // Keeping the size, a reservation that fails leaves the contents and the
+  // length as they were.
+  int result;
+  do {
+    result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  const int error_number = errno;
+  // Only a lack of room, or a device that fails, is a reason not to write;
+  // anything else means the file system does not reserve.
+  if (error_number != ENOSPC && error_number != EDQUOT && error_number != EFBIG &&
+      error_number != EIO) {
+    return 0;
+  }
+  // Blocks reserved past the end before the failure are given back (a cut
+  // to the length the file has).
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    [[maybe_unused]] const int given_back = ::ftruncate(fd, st.st_size);
+  }
+  return error_number;
+}
+
+bool WriteInPlace(const std::string& target, const FilePieces& next_piece, std::string* error) {
+  // Gathered first: the whole length must be known to be reserved, and
+  // pieces that give up must not reach the file.
+  std::string all;
+  if (!GatheredAll(next_piece, &all)) return Fail(error, errno);
   // No O_TRUNC: the old contents go only as the new ones replace them, and
   // the length is cut at the end.
   Fd fd(OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY));
   if (!fd.valid()) return Fail(error, errno);
+  if (const int no_room = ReserveRoom(fd.get(), all.size())) return Fail(error, no_room);
   std::uint64_t written = 0;
+  bool cut = false;
   int error_number = 0;
-  if (!WritePieces(fd.get(), next_piece, &written)) error_number = errno;
-  if (error_number == 0 && ::ftruncate(fd.get(), static_cast<off_t>(written)) != 0) {
-    error_number = errno;
+  if (!WritePieces(fd.get(), OnePiece(all), &written)) error_number = errno;
+  if (error_number == 0) {
+    cut = ::ftruncate(fd.get(), static_cast<off_t>(written)) == 0;
+    if (!cut) error_number = errno;
   }
   if (error_number == 0 && ::fsync(fd.get()) != 0) error_number = errno;
   if (fd.Close() != 0 && error_number == 0) error_number = errno;
   if (error_number == 0) return true;
-  // Nothing was changed when the pieces gave up before the first byte.
-  const bool touched = written > 0 || error_number != ECANCELED;
+  // A failure before the first byte or the cut changed nothing.
+  const bool touched = written > 0 || cut;
   return Fail(error, std::string(std::strerror(error_number)) + (touched ? kMayBeIncomplete : ""));
 }
 
@@ -341,20 +383,26 @@ bool MakeTempFile(const std::string& folder, TempFile* temp, TempNameGuard* guar
   return temp->fd.valid();
 }
 
+// Gives the unnamed file `fd` the name `name`; fails with EEXIST when the
+// name is taken, whatever has it.
+bool LinkUnnamed(int fd, const std::string& name) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives an unnamed temporary file a name, for the rename over the target.
 bool NameTempFile(const std::string& folder, TempFile* temp, TempNameGuard* guard) {
-  const std::string link = "/proc/self/fd/" + std::to_string(temp->fd.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = FreshTempName(folder);
     guard->Hold();
-    const int result = ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    const bool linked = LinkUnnamed(temp->fd.get(), name);
     const int error_number = errno;
-    if (result == 0) {
+    if (linked) {
       temp->name = name;
       guard->Arm(name);
     }
     guard->Release();
-    if (result == 0) return true;
+    if (linked) return true;
     if (error_number != EEXIST) {
       errno = error_number;
       return false;
@@ -364,12 +412,138 @@ bool NameTempFile(const std::string& folder, TempFile* temp, TempNameGuard* guar
   return false;
 }
 
+// Moves `from` to `to` only if nothing has that name: 0, or the reason
+// (EEXIST when something has it).
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that does not know the flag: a second name, which a
+  // taken one refuses just as well, then the temporary name goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Attributes the kernel keeps about a file's contents and drops when they
+// are written (file capabilities, integrity hashes and signatures): new
+// contents do not take the old ones'.
+bool DescribesOldContents(const std::string& name) {
+  return name == "security.capability" || name == "security.ima" || name == "security.evm";
+}
+
+// Labels of the system's security modules, which give a new file one of
+// their own when it is made.
+bool IsSecurityLabel(const std::string& name) { return StartsWith(name, "security."); }
+
+// The names of the extended attributes `list` (llistxattr or flistxattr
+// bound to one file) gives: 0, or the reason. A file system without them
+// lists none.
+template <typename List>
+int AttributeNames(const List& list, std::vector<std::string>* names) {
+  std::string buffer;
+  for (;;) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? 0 : errno;
+    if (size == 0) return 0;
+    buffer.resize(static_cast<std::size_t>(size));
+    const ssize_t got = list(buffer.data(), buffer.size());
+    if (got >= 0) {
+      buffer.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return errno;  // more of them meanwhile: asked again
+  }
+  for (std::size_t start = 0; start < buffer.size();) {
+    std::size_t stop = buffer.find('\0', start);
+    if (stop == std::string::npos) stop = buffer.size();
+    if (stop > start) names->push_back(buffer.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return 0;
+}
+
+// The value of the attribute `name` of `path`: 0, or the reason (ENODATA
+// when it went meanwhile).
+int AttributeValue(const std::string& path, const std::string& name, std::string* value) {
+  for (;;) {
+    const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return errno;
+    value->resize(static_cast<std::size_t>(size));
+    if (size == 0) return 0;
+    const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value->data(), value->size());
+    if (got >= 0) {
+      value->resize(static_cast<std::size_t>(got));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;  // grew meanwhile: asked again
+  }
+}
+
+// Gives the new file `fd` the extended attributes of the old file `path`,
+// its POSIX ACL among them, and no others: 0, or the reason, with the
+// attribute's name in `*which`. Called after the mode is set, as setting
+// an ACL sets the group bits from its mask, which the old mode holds too.
+int CopyAttributes(const std::string& path, int fd, std::string* which) {
+  std::vector<std::string> old_names, new_names;
+  if (const int failed = AttributeNames(
+          [&](char* list, std::size_t size) { return ::llistxattr(path.c_str(), list, size); },
+          &old_names)) {
+    return failed;
+  }
+  if (const int failed = AttributeNames(
+          [&](char* list, std::size_t size) { return ::flistxattr(fd, list, size); }, &new_names)) {
+    return failed;
+  }
+  // What the new file got from its folder (an ACL from the folder's
+  // default one) and the old file has not, goes.
+  for (const std::string& name : new_names) {
+    if (IsSecurityLabel(name) ||
+        std::find(old_names.begin(), old_names.end(), name) != old_names.end()) {
+      continue;
+    }
+    if (::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA) {
+      *which = name;
+      return errno;
+    }
+  }
+  std::string value;
+  for (const std::string& name : old_names) {
+    if (DescribesOldContents(name)) continue;
+    int failed = AttributeValue(path, name, &value);
+    if (failed == ENODATA) continue;  // removed from the old file meanwhile
+    if (failed == 0 && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+      failed = errno;
+    }
+    if (failed == 0) continue;
+    // A label the policy does not let this process read or give is not
+    // the user's to lose: the new file keeps the one the system gave it.
+    if (IsSecurityLabel(name) &&
+        (failed == EACCES || failed == EPERM || failed == ENOTSUP || failed == EINVAL)) {
+      continue;
+    }
+    *which = name;
+    return failed;
+  }
+  return 0;
+}
+
+// How the temporary file takes its final name.
+enum class Finish {
+  kReplace,     // over whatever has the name
+  kCreateOnly,  // only where nothing has it
+};
+
 enum class Replace { kDone, kFailed, kNoTempFile };
 
-// Writes a temporary file beside `target` and renames it over the target.
-// kNoTempFile (with nothing written) when the folder takes no new file.
-Replace ReplaceThroughTemp(const std::string& target, const struct stat* old_st,
-                           const FilePieces& next_piece, std::string* error) {
+// Writes a temporary file beside `target` and gives it the target's name.
+// kNoTempFile (with nothing written) when the folder takes no new file but
+// the old one could be written in place. `old_st` is null for a new file.
+Replace PutThroughTemp(const std::string& target, const struct stat* old_st,
+                       const FilePieces& next_piece, Finish finish, std::string* error) {
   const std::string folder = FolderOf(target);
   TempNameGuard guard;
   TempFile temp;
@@ -384,6 +558,7 @@ Replace ReplaceThroughTemp(const std::string& target, const struct stat* old_st,
   }
   std::uint64_t written = 0;
   int error_number = 0;
+  std::string reason;
   // A temporary file takes the pieces as they come: it is removed when
   // they give up.
   if (!WritePieces(temp.fd.get(), next_piece, &written)) error_number = errno;
@@ -397,27 +572,61 @@ Replace ReplaceThroughTemp(const std::string& target, const struct stat* old_st,
       error_number = errno;
     }
   }
-  if (error_number == 0) {
-    const mode_t mode = old_st != nullptr ? (old_st->st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(temp.fd.get(), mode) != 0) error_number = errno;
-  }
-  if (error_number == 0 && ::fsync(temp.fd.get()) != 0) error_number = errno;
-  if (error_number == 0 && temp.unnamed && !NameTempFile(folder, &temp, &guard)) {
+  if (error_number == 0 && finish == Finish::kCreateOnly &&
+      ::fremovexattr(temp.fd.get(), "system.posix_acl_access") != 0 && errno != ENODATA &&
+      errno != ENOTSUP) {
+    // An ACL from the folder's default one would share the copy.
     error_number = errno;
   }
+  if (error_number == 0) {
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (old_st != nullptr) mode = old_st->st_mode & 07777;
+    if (finish == Finish::kCreateOnly) mode = 0600;
+    if (::fchmod(temp.fd.get(), mode) != 0) error_number = errno;
+  }
+  if (error_number == 0 && old_st != nullptr) {
+    std::string which;
+    error_number = CopyAttributes(target, temp.fd.get(), &which);
+    if (error_number != 0) {
+      reason = std::string(std::strerror(error_number)) + "; the file's extended attribute " +
+               which + " could not be kept";
+    }
+  }
+  if (error_number == 0 && ::fsync(temp.fd.get()) != 0) error_number = errno;
+  // An unnamed file that is only created takes its final name at once,
+  // where a name already there refuses it; one that replaces takes a
+  // temporary name for the rename.
+  bool placed = false;
+  if (error_number == 0 && temp.unnamed) {
+    if (finish == Finish::kCreateOnly) {
+      placed = LinkUnnamed(temp.fd.get(), target);
+      if (!placed) error_number = errno;
+    } else if (!NameTempFile(folder, &temp, &guard)) {
+      error_number = errno;
+    }
+  }
   // An unnamed file that got no name vanishes here.
-  if (temp.fd.Close() != 0 && error_number == 0) error_number = errno;
+  if (temp.fd.Close() != 0 && error_number == 0) {
+    error_number = errno;
+    if (placed) ::unlink(target.c_str());
+  }
   guard.Hold();
-  if (error_number == 0 && ::rename(temp.name.c_str(), target.c_str()) != 0) error_number = errno;
+  if (error_number == 0 && !placed) {
+    if (finish == Finish::kCreateOnly) {
+      error_number = MoveWithoutReplacing(temp.name, target);
+    } else if (::rename(temp.name.c_str(), target.c_str()) != 0) {
+      error_number = errno;
+    }
+  }
   if (error_number != 0 && !temp.name.empty()) ::unlink(temp.name.c_str());
   guard.Disarm();
   guard.Release();
   if (error_number != 0) {
-    Fail(error, error_number);
+    Fail(error, reason.empty() ? std::string(std::strerror(error_number)) : reason);
     return Replace::kFailed;
   }
-  // Makes the rename durable. Some file systems refuse fsync on a folder;
-  // the new file is in place by then, so that is not a failure.
+  // Makes the new name durable. Some file systems refuse fsync on a
+  // folder; the new file is in place by then, so that is not a failure.
   Fd folder_fd(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
   if (folder_fd.valid()) ::fsync(folder_fd.get());
   return Replace::kDone;
@@ -452,7 +661,7 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
   if (!existed) {
     // A new file needs a folder that takes it.
     if (const int denied = WriteDenied(folder, W_OK | X_OK)) return Fail(error, denied);
-    return ReplaceThroughTemp(target, nullptr, next_piece, error) == Replace::kDone;
+    return PutThroughTemp(target, nullptr, next_piece, Finish::kReplace, error) == Replace::kDone;
   }
   if (const int denied = WriteDenied(target, W_OK)) return Fail(error, denied);
   // A new file in the folder would split hard links, change the owner or
@@ -460,7 +669,7 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
   const bool in_place =
       st.st_nlink > 1 || !CanGiveOwnership(st) || WriteDenied(folder, W_OK | X_OK) != 0;
   if (!in_place) {
-    switch (ReplaceThroughTemp(target, &st, next_piece, error)) {
+    switch (PutThroughTemp(target, &st, next_piece, Finish::kReplace, error)) {
       case Replace::kDone:
         return true;
       case Replace::kFailed:
@@ -469,8 +678,21 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
         break;
     }
   }
-  return WriteInPlace(target, next_piece, pieces, error);
+  return WriteInPlace(target, next_piece, error);
 }
+
+bool CreateFileBytes(const std::string& path, std::string_view bytes, std::string* error) {
+  // Asked first only to spare the writing; the last step refuses a taken
+  // name all the same.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return Fail(error, EEXIST);
+  if (errno != ENOENT) return Fail(error, errno);
+  if (const int denied = WriteDenied(FolderOf(path), W_OK | X_OK)) return Fail(error, denied);
+  return PutThroughTemp(path, nullptr, OnePiece(bytes), Finish::kCreateOnly, error) ==
+         Replace::kDone;
+}
+
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void KeepTerminationSignalsFromThisThread() {
   sigset_t signals;

@@ -185,13 +185,20 @@ HANDLE CreateTempBeside(const std::wstring& target, std::wstring* temp) {
   return INVALID_HANDLE_VALUE;
 }
 
+// How the temporary file takes its final name.
+enum class Finish {
+  kReplace,     // over whatever has the name
+  kCreateOnly,  // only where nothing has it
+};
+
 // A name that is new (or vanished meanwhile) is moved into place; the
-// write-through flag returns only once the move is on the disk.
-DWORD MoveIntoPlace(const std::wstring& target, const std::wstring& temp) {
-  return MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? ERROR_SUCCESS
-             : GetLastError();
+// write-through flag returns only once the move is on the disk. Without
+// the replacing flag a name that anything has refuses the move.
+DWORD MoveIntoPlace(const std::wstring& target, const std::wstring& temp,
+                    Finish finish = Finish::kReplace) {
+  const DWORD flags =
+      MOVEFILE_WRITE_THROUGH | (finish == Finish::kReplace ? MOVEFILE_REPLACE_EXISTING : DWORD{0});
+  return MoveFileExW(temp.c_str(), target.c_str(), flags) ? ERROR_SUCCESS : GetLastError();
 }
 
 // ReplaceFileW keeps what belongs to the old file rather than to its
@@ -238,7 +245,8 @@ enum class Replace { kDone, kFailed, kNoTempFile };
 // file but the old one may be written in place. `old` is null for a name
 // that does not exist yet.
 Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION* old,
-                           const FilePieces& next_piece, std::string* error) {
+                           const FilePieces& next_piece, std::string* error,
+                           Finish finish = Finish::kReplace) {
   std::wstring temp;
   Handle file(CreateTempBeside(target, &temp));
   if (!file.valid()) {
@@ -265,7 +273,7 @@ Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFO
   bool only_copy = false;
   if (code == ERROR_SUCCESS) {
     code = old != nullptr ? ReplaceExisting(target, temp, old->dwFileAttributes, &only_copy)
-                          : MoveIntoPlace(target, temp);
+                          : MoveIntoPlace(target, temp, finish);
   }
   if (only_copy) {
     std::string kept;
@@ -336,6 +344,24 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
   }
   return WriteInPlace(target, next_piece, pieces, error);
 }
+
+bool CreateFileBytes(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::wstring name = SystemName(path);
+  // Asked first only to spare the writing; the move at the end refuses a
+  // taken name all the same. A link is asked about, not followed.
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return Fail(error, ERROR_FILE_EXISTS);
+  }
+  const DWORD code = GetLastError();
+  if (code != ERROR_FILE_NOT_FOUND) return Fail(error, code);
+  // The new file has the rights its folder gives new files; Windows has no
+  // modes.
+  return ReplaceThroughTemp(name, nullptr, OnePiece(bytes), error, Finish::kCreateOnly) ==
+         Replace::kDone;
+}
+
+// Windows has no signal for the file-size limit, nor such a limit.
+void IgnoreFileSizeLimitSignal() {}
 
 // Windows has no signals that end a process part-way through a write: a
 // temporary file there is marked to vanish with its last handle.

@@ -59,6 +59,9 @@ std::string SystemErrorText(unsigned long code) {
       return "No space left on device";
     case ERROR_WRITE_PROTECT:
       return "Read-only file system";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return "File exists";
     case ERROR_IO_DEVICE:
       return "Input/output error";
     case ERROR_CANCELLED:

@@ -118,4 +118,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace zorbic
 
-int main(int argc, char** argv) { return zorbic::Run(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) {
+  zorbic::IgnoreFileSizeLimitSignal();
+  return zorbic::Run(std::vector<std::string>(argv, argv + argc));
+}

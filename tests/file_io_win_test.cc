@@ -119,6 +119,26 @@ TEST(FileIoWinTest, DevicesAreWrittenAsStreamsOrRefusedButNeverReplaced) {
   EXPECT_EQ(error, kNotRegularFile);
 }
 
+// A file that may only be created takes a name nothing has, whole; a file
+// or a folder of that name stays, and no temporary file is left.
+TEST(FileIoWinTest, CreationTakesOnlyANameNothingHas) {
+  TempDir dir;
+  const std::string path = dir.File("recovered.zra");
+  std::string error;
+  ASSERT_TRUE(CreateFileBytes(path, "PRINT 1\r\n", &error)) << error;
+  EXPECT_EQ(ReadAll(path), "PRINT 1\r\n");
+  EXPECT_FALSE(CreateFileBytes(path, "second", &error));
+  EXPECT_EQ(error, "File exists");
+  EXPECT_EQ(ReadAll(path), "PRINT 1\r\n");
+  fs::create_directory(dir.File("folder"));
+  EXPECT_FALSE(CreateFileBytes(dir.File("folder"), "x", &error));
+  EXPECT_EQ(error, "File exists");
+  EXPECT_TRUE(fs::is_empty(dir.File("folder")));
+  EXPECT_FALSE(CreateFileBytes(dir.File("gone\\x.zra"), "x", &error));
+  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder", "recovered.zra"}));
+}
+
 // Run only as the child of the next test: writes, and is killed half-way.
 TEST(FileIoWinTest, DISABLED_KilledMidWrite) {
   const char* path = std::getenv("ZORBIC_KILLED_WRITE");

@@ -250,26 +250,26 @@ TEST(MemblockStreamProgramTest, AnUnwritableTargetGetsNothingAndSaysWhy) {
 }
 
 #ifndef _WIN32
-// A file-size limit stops the write half-way: with its signal ignored the
-// write fails and says so; left to end the process, the signal leaves no
-// file either.
+// A file-size limit stops the write half-way: the tool ignores the limit's
+// signal itself, so the write fails and says so and leaves no file,
+// whether or not the signal was ignored when the tool started.
 TEST(MemblockStreamProgramTest, AWriteStoppedHalfWayLeavesNoFile) {
   TempDir dir;
   const std::string big = dir.File("big.jpg");
   WriteAll(big, BigJpeg());
   WriteAll(dir.File("kept.mem"), "old");
   for (const char* target : {"new.mem", "kept.mem"}) {
-    SCOPED_TRACE(target);
-    // Blocks of 512 or 1024 bytes: well under the memblock's 4 MiB.
-    const std::string limited =
-        "ulimit -f 1024; " + Tool() + " " + Quote(big) + " " + Quote(dir.File(target));
-    std::string out;
-    EXPECT_EQ(RunCommand("trap '' XFSZ; " + limited + " 2>&1", &out), 2);
-    EXPECT_EQ(out, "zorbic-memblock: " + dir.File(target) + ": File too large\n");
-    EXPECT_EQ(RunCommand("{ (" + limited + "); } 2>/dev/null; echo $?", &out), 0);
-    EXPECT_EQ(out, std::to_string(128 + SIGXFSZ) + "\n");
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"big.jpg", "kept.mem"}));
-    EXPECT_TRUE(ReadAll(dir.File("kept.mem")) == "old");
+    for (const char* trap : {"trap '' XFSZ; ", ""}) {
+      SCOPED_TRACE(std::string(target) + (*trap != '\0' ? ", ignored by the shell" : ""));
+      // Blocks of 512 or 1024 bytes: well under the memblock's 4 MiB.
+      const std::string limited = std::string(trap) + "ulimit -f 1024; " + Tool() + " " +
+                                  Quote(big) + " " + Quote(dir.File(target));
+      std::string out;
+      EXPECT_EQ(RunCommand(limited + " 2>&1", &out), 2);
+      EXPECT_EQ(out, "zorbic-memblock: " + dir.File(target) + ": File too large\n");
+      EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"big.jpg", "kept.mem"}));
+      EXPECT_TRUE(ReadAll(dir.File("kept.mem")) == "old");
+    }
   }
 }
 #endif
