@@ -234,6 +234,32 @@ TEST_F(StartupProgramTest, AScratchFileThatCannotBeWrittenLeavesARecoveryCopy) {
   EXPECT_NE(err.find(note), std::string::npos) << err;
 }
 
+// No folder takes a copy (the data folder is a file's name, the program
+// folder and the scratch file are read-only, the temporary folder is a
+// file's name too): the editor says so and ends with status 1, never 0.
+TEST_F(StartupProgramTest, TextThatCanBeKeptNowhereIsReportedWithANonZeroStatus) {
+  WriteAll(program_.File("default.tmp"), "PRINT 1\r\n");
+  WriteAll(home_.File("data"), "not a folder");
+  WriteAll(home_.File("tmp"), "not a folder");
+  ASSERT_EQ(chmod(program_.File("default.tmp").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(program_.path().c_str(), 0555), 0);
+  std::string out;
+  test::RunCommand("cd / && HOME='" + home_.path() + "' XDG_CONFIG_HOME='" + home_.File("config") +
+                       "' XDG_DATA_HOME='" + home_.File("data") + "' TMPDIR='" + home_.File("tmp") +
+                       "' QT_QPA_PLATFORM=offscreen '" + Copy() + "' >/dev/null 2>'" +
+                       home_.File("stderr") +
+                       "' & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo $?",
+                   &out);
+  chmod(program_.path().c_str(), 0755);
+  EXPECT_EQ(out, "1\n");
+  const std::string err = ReadAll(home_.File("stderr"));
+  EXPECT_NE(err.find("zorbicide: the text could not be kept: "), std::string::npos) << err;
+  EXPECT_NE(err.find(home_.File("tmp")), std::string::npos) << err;
+  EXPECT_EQ(ReadAll(program_.File("default.tmp")), "PRINT 1\r\n");
+  EXPECT_EQ(test::Entries(program_.path()),
+            (std::vector<std::string>{"CMakeCache.txt", "default.tmp", "ide.ini", "zorbicide"}));
+}
+
 // Without a display the toolkit would abort and leave a core: one line on
 // standard error and the exit status 1 instead.
 TEST_F(StartupProgramTest, WithoutADisplayOneLineAndStatusOne) {
