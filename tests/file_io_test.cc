@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/name_lock.h"
+#include "platform/paths.h"
 #include "tests/test_util.h"
 
 namespace zorbic {
@@ -547,6 +549,28 @@ TEST(FileIoTest, RangeReadStopsAtTheEnd) {
   std::string bytes, error;
   EXPECT_FALSE(ReadFileRange(dir.File("missing"), 0, 1, &bytes, &error));
   EXPECT_EQ(error, "No such file or directory");
+}
+
+// A name one holder has is taken for every other, a separate opening in
+// the same process included; letting go removes the lock file and frees
+// the name.
+TEST(NameLockTest, ANameIsHeldByOneHolderAtATime) {
+  TempDir dir;
+  const std::string name = dir.File("default.tmp");
+  std::string error;
+  NameLock first, second;
+  ASSERT_EQ(first.Lock(name, false, &error), LockResult::kHeld) << error;
+  EXPECT_TRUE(PathExists(LockFileName(name)));
+  EXPECT_EQ(second.Lock(name, false, &error), LockResult::kTaken);
+  EXPECT_FALSE(second.held());
+  NameLock moved = std::move(first);
+  EXPECT_EQ(second.Lock(name, false, &error), LockResult::kTaken);
+  moved.Release();
+  EXPECT_FALSE(PathExists(LockFileName(name)));
+  EXPECT_EQ(second.Lock(name, true, &error), LockResult::kHeld) << error;
+  // No folder to hold the lock file: no lock, and why.
+  EXPECT_EQ(first.Lock(dir.File("missing/default.tmp"), false, &error), LockResult::kFailed);
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
