@@ -142,8 +142,11 @@ std::string KeepTextOnTermination(Workspace& workspace, std::string* error) {
     // A named file is never written without its question. Unchanged text
     // needs no copy: the file as a save of its load would write it (its
     // line ends made CR LF) is what the editor holds.
+    // An empty text of a file not made yet is nothing to keep either.
     std::string on_disk;
-    if (ReadFileBytes(path, &on_disk, &reason) == ReadStatus::kOk &&
+    const ReadStatus read = ReadFileBytes(path, &on_disk, &reason);
+    if (read == ReadStatus::kMissing && bytes.empty()) return std::string();
+    if (read == ReadStatus::kOk &&
         (on_disk == bytes || SourceBytesOf(ControlTextOf(std::move(on_disk))) == bytes)) {
       return std::string();
     }

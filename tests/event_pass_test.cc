@@ -274,6 +274,8 @@ TEST_F(EventPassTest, ATerminationRequestAsksNothingAndKeepsEveryText) {
       {"named file, text as on disk", "game.zra", true, "PRINT 2\r", ""},
       {"named file, text changed", "game.zra", true, "PRINT 3", "PRINT 3"},
       {"no file, nothing typed", "folder.zra", true, "", ""},
+      {"a new name, nothing typed", "new.zra", true, "", ""},
+      {"a new name, text typed", "new.zra", true, "print 5", "print 5"},
       {"no file, text typed", "folder.zra", true, "print 4", "print 4"},
   };
   for (const Case& c : kCases) {
