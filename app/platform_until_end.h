@@ -18,46 +18,21 @@ class PlatformUntilEnd : public Platform {
   // Each answer is looked at after the request too: the end may come
   // while a dialog is open.
   MessageAnswer MessageBox(const std::string& title, const std::string& text, MessageIcon icon,
-                           MessageButtons buttons) override {
-    const MessageAnswer cancelled =
-        buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
-    if (ended_) return cancelled;
-    const MessageAnswer answer = inner_.MessageBox(title, text, icon, buttons);
-    return ended_ ? cancelled : answer;
-  }
-  std::string OpenFileRequester(const FileRequest& request) override {
-    return Until([&] { return inner_.OpenFileRequester(request); }, std::string());
-  }
-  std::string SaveFileRequester(const FileRequest& request) override {
-    return Until([&] { return inner_.SaveFileRequester(request); }, std::string());
-  }
-  std::string FolderRequester(const std::string& title) override {
-    return Until([&] { return inner_.FolderRequester(title); }, std::string());
-  }
-  std::optional<Rgb> ColorRequester(Rgb initial, std::array<Rgb, 16>& custom) override {
-    return Until([&] { return inner_.ColorRequester(initial, custom); }, std::optional<Rgb>());
-  }
-  std::optional<FontChoice> FontRequester(const FontPreset& preset) override {
-    return Until([&] { return inner_.FontRequester(preset); }, std::optional<FontChoice>());
-  }
-  void SetClipboardText(const std::string& text) override { inner_.SetClipboardText(text); }
-  std::string ClipboardText() override { return inner_.ClipboardText(); }
+                           MessageButtons buttons) override;
+  std::string OpenFileRequester(const FileRequest& request) override;
+  std::string SaveFileRequester(const FileRequest& request) override;
+  std::string FolderRequester(const std::string& title) override;
+  std::optional<Rgb> ColorRequester(Rgb initial, std::array<Rgb, 16>& custom) override;
+  std::optional<FontChoice> FontRequester(const FontPreset& preset) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
   // A program that was running is ended by the wait itself when the loops
   // end (see QtPlatform::RunAndWait).
   bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) override {
-    return Until([&] { return inner_.RunAndWait(program, arguments, working_directory); }, false);
-  }
-  bool OpenUrl(const std::string& url) override { return !ended_ && inner_.OpenUrl(url); }
+                  const std::string& working_directory) override;
+  bool OpenUrl(const std::string& url) override;
 
  private:
-  template <typename Ask, typename Answer>
-  Answer Until(const Ask& ask, Answer cancelled) {
-    if (ended_) return cancelled;
-    Answer answer = ask();
-    return ended_ ? cancelled : answer;
-  }
-
   Platform& inner_;
   bool ended_ = false;
 };
