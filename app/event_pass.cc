@@ -1,6 +1,5 @@
 #include "app/event_pass.h"
 
-#include <QThread>
 #include <cstdio>
 
 #include "app/command_table.h"
