@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <QFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/user_folders.h"
 #include "editor/editor_control.h"
 #include "editor/recovery.h"
 #include "editor/source_file.h"
@@ -25,15 +24,6 @@
 
 namespace zorbic {
 namespace {
-
-// The user's folder of that kind for this program, ending in the separator.
-std::string UserFolder(const std::string& given, QStandardPaths::StandardLocation location) {
-  std::string path =
-      given.empty() ? QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString()
-                    : given;
-  if (path.empty() || path.back() != kDirSeparator) path += kDirSeparator;
-  return path;
-}
 
 // Turns SIGTERM and SIGHUP into a call on the event loop: a signal handler
 // may only write to a pipe.
@@ -118,22 +108,16 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   // window is built, so that the start file is read meanwhile.
   AppState places;
   places.program_directory = program_directory;
-  places.settings_directory = program_directory;
-  places.scratch_directory = program_directory;
-  places.data_directory = UserFolder(options.data_directory, QStandardPaths::AppDataLocation);
-  if (IsInstalledCopy(program_directory)) {
-    std::string ignored;
-    places.settings_directory =
-        UserFolder(options.config_directory, QStandardPaths::AppConfigLocation);
-    places.scratch_directory = places.data_directory;
-    MakeFolders(places.settings_directory, &ignored);
-    MakeFolders(places.scratch_directory, &ignored);
+  const std::vector<std::string> folder_problems =
+      PlaceUserFolders(options.config_directory, options.data_directory, places);
+  for (const std::string& problem : folder_problems) {
+    std::fprintf(stderr, "zorbicide: %s\n", problem.c_str());
   }
   SetWorkingDirectory(places.scratch_directory);
   DetermineStartFile(places, options.words);
   // A relative name on the command line means the folder the editor was
   // started from, not the program's folder it now works in.
-  if (!IsAbsolutePath(places.current_source_path)) {
+  if (!places.current_source_path.empty() && !IsAbsolutePath(places.current_source_path)) {
     places.current_source_path = options.launch_directory + places.current_source_path;
   }
   std::future<SourceRead> start_file;
@@ -168,6 +152,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
       state.current_source_path.clear();
     }
   }
+  if (!folder_problems.empty()) window.SetStatus(0, folder_problems.front());
   const std::string recovered = TakeRecoveryNote(state.data_directory);
   if (!recovered.empty()) window.SetStatus(0, recovered);
   session->pass_->Begin();
@@ -175,6 +160,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
 }
 
 int RunEditor(int argc, char** argv) {
+  SettleUserEnvironment();
   // The toolkit sees the program's name alone: every word of the command
   // line names the start file, none is an option of the toolkit (the
   // platform can still be chosen through QT_QPA_PLATFORM).
