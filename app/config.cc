@@ -53,7 +53,12 @@ std::string JoinStartWords(const std::vector<std::string>& words) {
 
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words) {
   const std::string name = JoinStartWords(words);
-  state.current_source_path = name.empty() ? state.scratch_directory + state.scratch_name : name;
+  // No scratch folder: the text is tied to no file until it is saved.
+  if (name.empty() && state.scratch_directory.empty()) {
+    state.current_source_path.clear();
+  } else {
+    state.current_source_path = name.empty() ? state.scratch_directory + state.scratch_name : name;
+  }
 }
 
 bool LocateCompiler(AppState& state, Platform& platform) {
@@ -63,11 +68,15 @@ bool LocateCompiler(AppState& state, Platform& platform) {
     state.compiler_path = beside;
     return true;
   }
-  const std::string settings = state.settings_directory + kSettingsName;
+  // No settings folder: ide.ini is neither read nor written.
+  const std::string settings =
+      state.settings_directory.empty() ? "" : state.settings_directory + kSettingsName;
   if (PathExists(settings)) {
+    // Only the first line counts: what follows it, however much (a file
+    // of gigabytes), is never read.
     std::string bytes, error;
     state.compiler_path =
-        ReadFileBytes(settings, &bytes, &error) == ReadStatus::kOk ? FirstLineOf(bytes) : "";
+        ReadFileRange(settings, 0, kSettingsReadLimit, &bytes, &error) ? FirstLineOf(bytes) : "";
   }
   if (!PathExists(state.compiler_path)) {
     state.compiler_path =
@@ -76,7 +85,7 @@ bool LocateCompiler(AppState& state, Platform& platform) {
     // and re-creating it in one step.
     // A failed write is not reported: the start carries on either way.
     std::string error;
-    WriteFileBytes(settings, state.compiler_path, &error);
+    if (!settings.empty()) WriteFileBytes(settings, state.compiler_path, &error);
   }
   return PathExists(state.compiler_path);
 }

@@ -3,6 +3,7 @@
 #ifndef ZORBIC_APP_CONFIG_H_
 #define ZORBIC_APP_CONFIG_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace zorbic {
 
 inline constexpr const char* kCompilerFolderTitle = "Please select ZORBIC directory.";
 inline constexpr int kStartWords = 12;
+// The most of ide.ini that is read: its first line is a path.
+inline constexpr std::uint64_t kSettingsReadLimit = 64 * 1024;
 
 // The executable's path cut after its last separator.
 std::string FindProgramDirectory(std::string_view executable_path);
@@ -35,11 +38,13 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view command_line);
 std::string JoinStartWords(const std::vector<std::string>& words);
 
 // Sets the start file from the command-line words: the joined name, or the
-// scratch file when there is none.
+// scratch file when there is none; "" (no file) when there is no scratch
+// folder either.
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words);
 
-// Finds the compiler: beside the program, else where ide.ini (in the
-// settings folder) says, else asks for its folder and rewrites ide.ini.
+// Finds the compiler: beside the program, else where the first line of
+// ide.ini (in the settings folder) says, else asks for its folder and
+// rewrites ide.ini. Without a settings folder ("") there is no ide.ini.
 // True when the compiler exists.
 bool LocateCompiler(AppState& state, Platform& platform);
 

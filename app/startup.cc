@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QFile>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +12,7 @@
 
 #include "app/config.h"
 #include "app/termination.h"
+#include "app/user_folders.h"
 #include "editor/editor_control.h"
 #include "editor/recovery.h"
 #include "editor/source_file.h"
@@ -26,20 +25,12 @@
 namespace zorbic {
 namespace {
 
-// The user's folder of that kind for this program, ending in the separator.
-std::string UserFolder(const std::string& given, QStandardPaths::StandardLocation location) {
-  std::string path =
-      given.empty() ? QFile::encodeName(QStandardPaths::writableLocation(location)).toStdString()
-                    : given;
-  if (path.empty() || path.back() != kDirSeparator) path += kDirSeparator;
-  return path;
-}
-
 // The first scratch file that no other running editor holds: default.tmp,
 // else default-2.tmp, default-3.tmp, ... Where no lock can be made (a
 // folder the user may not write), default.tmp as ever. The text for status
 // field 0 when it is not default.tmp.
 std::string ClaimScratchFile(AppState& places, NameLock* lock) {
+  if (places.scratch_directory.empty()) return std::string();
   constexpr int kMostEditors = 1000;
   for (int n = 1; n <= kMostEditors; ++n) {
     const std::string name = n == 1 ? kScratchName : "default-" + std::to_string(n) + ".tmp";
@@ -109,16 +100,10 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   // window is built, so that the start file is read meanwhile.
   AppState places;
   places.program_directory = program_directory;
-  places.settings_directory = program_directory;
-  places.scratch_directory = program_directory;
-  places.data_directory = UserFolder(options.data_directory, QStandardPaths::AppDataLocation);
-  if (IsInstalledCopy(program_directory)) {
-    std::string ignored;
-    places.settings_directory =
-        UserFolder(options.config_directory, QStandardPaths::AppConfigLocation);
-    places.scratch_directory = places.data_directory;
-    MakeFolders(places.settings_directory, &ignored);
-    MakeFolders(places.scratch_directory, &ignored);
+  const std::vector<std::string> folder_problems =
+      PlaceUserFolders(options.config_directory, options.data_directory, places);
+  for (const std::string& problem : folder_problems) {
+    std::fprintf(stderr, "zorbicide: %s\n", problem.c_str());
   }
   SetWorkingDirectory(places.scratch_directory);
   NameLock scratch_lock;
@@ -126,7 +111,7 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
   DetermineStartFile(places, options.words);
   // A relative name on the command line means the folder the editor was
   // started from, not the program's folder it now works in.
-  if (!IsAbsolutePath(places.current_source_path)) {
+  if (!places.current_source_path.empty() && !IsAbsolutePath(places.current_source_path)) {
     places.current_source_path = options.launch_directory + places.current_source_path;
   }
   std::future<SourceRead> start_file;
@@ -169,7 +154,9 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
     NoteSeenNow(session->workspace(), state.current_source_path);
   }
   // Said once, at the start.
-  std::string note = TakeRecoveryNote(state.data_directory);
+  std::string note = folder_problems.empty() ? std::string() : folder_problems.front();
+  const std::string recovered = TakeRecoveryNote(state.data_directory);
+  if (!recovered.empty()) note += (note.empty() ? "" : "; ") + recovered;
   if (!scratch_note.empty()) note += (note.empty() ? "" : "; ") + scratch_note;
   if (!note.empty()) window.SetStatus(0, note);
   session->pass_->Begin();
@@ -177,7 +164,9 @@ std::unique_ptr<EditorSession> StartEditor(const StartOptions& options, Platform
 }
 
 int RunEditor(int argc, char** argv) {
-  // Before any thread starts, so that each inherits the blocked signals.
+  // Before any thread starts: setenv is not safe beside other threads, and
+  // each thread inherits the blocked signals.
+  SettleUserEnvironment();
   const int signal_pipe = WatchTerminationSignals();
   // The toolkit sees the program's name alone: every word of the command
   // line names the start file, none is an option of the toolkit (the

@@ -39,6 +39,15 @@ bool IsAbsolutePath(std::string_view path);
 // cannot tell (or, on Windows, cannot say it in the ANSI code page).
 std::string ExecutablePath();
 
+#ifndef _WIN32
+// The user's home folder, ending in the separator: $HOME when it is an
+// absolute path, else the user database's home of the effective user when
+// that is an existing folder; "" when neither is. The root folder counts as
+// no home (the database gives it to users who have none), so nothing of the
+// user's is ever kept at the top of the file system.
+std::string HomeFolder();
+#endif
+
 }  // namespace zorbic
 
 #endif  // ZORBIC_PLATFORM_PATHS_H_

@@ -1,9 +1,11 @@
 // The system side of paths.h on POSIX systems.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/paths.h"
@@ -51,6 +53,33 @@ std::string ExecutablePath() {
     if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string HomeFolder() {
+  const auto usable = [](const std::string& folder) {
+    return IsAbsolutePath(folder) && folder != "/";
+  };
+  const char* home = std::getenv("HOME");
+  std::string folder = home != nullptr ? home : "";
+  if (!usable(folder)) {
+    // The user database: what a login would have set HOME to.
+    folder.clear();
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
+    passwd entry;
+    passwd* found = nullptr;
+    int status;
+    while ((status = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) ==
+           ERANGE) {
+      buffer.resize(buffer.size() * 2);
+    }
+    if (status == 0 && found != nullptr && found->pw_dir != nullptr && usable(found->pw_dir) &&
+        IsDirectory(found->pw_dir)) {
+      folder = found->pw_dir;
+    }
+  }
+  if (!folder.empty() && folder.back() != kDirSeparator) folder += kDirSeparator;
+  return folder;
 }
 
 }  // namespace zorbic

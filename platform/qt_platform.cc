@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -84,28 +86,110 @@ std::vector<FilterEntry> ParseFilter(const std::string& filter) {
   return entries;
 }
 
-// The file dialog refuses a name whose folder does not exist, the way the
+// Qt's own file dialog (the widgets, not the desktop's) reads a name field
+// that holds a double quote as a list of quoted names, the form it shows
+// for several chosen files: from `note "v2".zra` it takes v2 in the folder
+// shown. Our requesters choose one name, so the field's text is taken
+// whole, quotes and blanks included, resolved against the folder shown. A
+// file or folder picked in the list itself is still the list's choice.
+//
+// It also refuses a name whose folder does not exist, the way the
 // desktop's own requesters do; a name that does not exist itself is fine.
 class FileRequesterDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
-  void accept() override {
+  // After exec(): the accepted name.
+  QString ChosenPath() const {
+    if (!typed_path_.isEmpty()) return typed_path_;
     const QStringList files = selectedFiles();
-    if (!files.isEmpty()) {
-      const QFileInfo info(files.first());
-      if (!info.isDir() && !info.absoluteDir().exists()) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QStringLiteral("The folder \"%1\" does not exist.")
-                            .arg(QDir::toNativeSeparators(info.absolutePath())),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+    return files.isEmpty() ? QString() : files.first();
+  }
+
+  void accept() override {
+    const QString typed = TypedPath();
+    if (typed.isEmpty()) {
+      const QStringList files = selectedFiles();
+      if (!files.isEmpty() && fileMode() != Directory) {
+        const QFileInfo info(files.first());
+        if (!info.isDir() && !info.absoluteDir().exists()) {
+          Refuse(info.absolutePath());
+          return;
+        }
+      }
+      QFileDialog::accept();
+      return;
+    }
+    const QFileInfo info(typed);
+    if (fileMode() == Directory) {
+      if (!info.isDir()) {
+        Refuse(typed);
         return;
       }
+    } else if (info.isDir()) {
+      // A folder's name opens the folder, as the dialog does with one.
+      setDirectory(typed);
+      name_field_->clear();
+      return;
+    } else if (!info.absoluteDir().exists()) {
+      Refuse(info.absolutePath());
+      return;
     }
-    QFileDialog::accept();
+    typed_path_ = typed;
+    // The dialog's own accept would read the field as a list again.
+    QDialog::accept();
   }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    if (name_field_ != nullptr) return;
+    // The dialog's widgets exist once it is shown. Its list and its
+    // details share one selection.
+    name_field_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* files = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (name_field_ == nullptr || files == nullptr) return;
+    files_ = files->selectionModel();
+    QObject::connect(name_field_, &QLineEdit::textEdited, this, [this] { picked_ = false; });
+    // The dialog selects the rows a typed name matches while the field has
+    // the focus; only a selection made elsewhere is the user's pick.
+    QObject::connect(files_, &QItemSelectionModel::selectionChanged, this, [this] {
+      if (!name_field_->hasFocus()) picked_ = true;
+    });
+  }
+
+ private:
+  // The field's text as one name, when it holds a quote and is what the
+  // user means: typed or preset, not a name the list put there beside a
+  // row picked in it. "" when the dialog's own reading stands.
+  QString TypedPath() const {
+    if (name_field_ == nullptr || files_ == nullptr) return QString();
+    const QString text = name_field_->text();
+    if (!text.contains(u'"') || (picked_ && files_->hasSelection())) return QString();
+    const QDir shown = directory();
+    QString path = shown.absoluteFilePath(QDir::fromNativeSeparators(text));
+#ifndef _WIN32
+    // "~/" means the home, as in a name without quotes.
+    if ((text == u"~" || text.startsWith(u"~/")) && !QFileInfo::exists(path)) {
+      path = QDir::homePath() + text.mid(1);
+    }
+#endif
+    return path;
+  }
+
+  void Refuse(const QString& folder) {
+    QMessageBox box(
+        QMessageBox::Warning, windowTitle(),
+        QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder)),
+        QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  }
+
+  QLineEdit* name_field_ = nullptr;
+  QPointer<QItemSelectionModel> files_;
+  bool picked_ = false;  // the last act was a pick in the list
+  QString typed_path_;   // the accepted typed name, if any
 };
 
 struct StandardColour {
@@ -246,8 +330,8 @@ std::string QtPlatform::RunFileRequester(const FileRequest& request, bool save) 
   }
 
   if (dialog.exec() != QDialog::Accepted) return "";
-  const QStringList files = dialog.selectedFiles();
-  return files.isEmpty() ? "" : PathBytes(files.first());
+  const QString chosen = dialog.ChosenPath();
+  return chosen.isEmpty() ? "" : PathBytes(chosen);
 }
 
 std::string QtPlatform::OpenFileRequester(const FileRequest& request) {
@@ -259,14 +343,14 @@ std::string QtPlatform::SaveFileRequester(const FileRequest& request) {
 }
 
 std::string QtPlatform::FolderRequester(const std::string& title) {
-  QFileDialog dialog(main_window_, Text(title));
+  FileRequesterDialog dialog(main_window_, Text(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (dialog.exec() != QDialog::Accepted) return "";
-  const QStringList folders = dialog.selectedFiles();
-  if (folders.isEmpty()) return "";
-  std::string folder = PathBytes(folders.first());
+  const QString chosen = dialog.ChosenPath();
+  if (chosen.isEmpty()) return "";
+  std::string folder = PathBytes(chosen);
   if (folder.empty() || folder.back() != kDirSeparator) folder += kDirSeparator;
   return folder;
 }

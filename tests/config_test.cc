@@ -5,6 +5,9 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 #include "platform/file_io.h"
@@ -100,6 +103,17 @@ TEST(ConfigTest, StartWordsJoinBackIntoOnePath) {
   }
 }
 
+// A run whose user folders could not be had has no scratch file: the text
+// is tied to no file until it is saved.
+TEST(ConfigTest, WithoutAScratchFolderNoWordsMeanNoFile) {
+  AppState state;
+  state.program_directory = "/opt/z/";
+  DetermineStartFile(state, {"ide"});
+  EXPECT_EQ(state.current_source_path, "");
+  DetermineStartFile(state, {"ide", "my", "game.zra"});
+  EXPECT_EQ(state.current_source_path, "my game.zra");
+}
+
 TEST(ConfigTest, FirstLineEndsAtCrLfOrNul) {
   EXPECT_EQ(FirstLineOf("/a/zr.exe\r\n/b/zr.exe"), "/a/zr.exe");
   EXPECT_EQ(FirstLineOf("/a/zr.exe\n"), "/a/zr.exe");
@@ -169,7 +183,44 @@ TEST_F(LocateCompilerTest, CancelledRequesterLeavesTheBareName) {
   EXPECT_EQ(ReadAll(Settings()), "zr.exe");
 }
 
+// Without a settings folder there is no ide.ini: none is read from the
+// working folder nor written there.
+TEST_F(LocateCompilerTest, WithoutASettingsFolderIdeIniIsNeitherReadNorWritten) {
+  state_.settings_directory.clear();
+  WriteAll(elsewhere_.File("zr.exe"), "x");
+  WriteAll(Settings(), elsewhere_.File("zr.exe"));  // in the working folder
+  platform_.folder_answers.push_back(elsewhere_.path());
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(platform_.folder_asks.size(), 1u);
+  EXPECT_EQ(state_.compiler_path, elsewhere_.File("zr.exe"));
+  EXPECT_EQ(test::Entries(program_.path()), std::vector<std::string>{"ide.ini"});
+  EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe"));
+  std::string error;
+  ASSERT_TRUE(RemoveFile(Settings(), &error)) << error;
+  platform_.folder_answers.push_back(elsewhere_.path());
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_TRUE(test::Entries(program_.path()).empty());
+}
+
 #ifndef _WIN32
+// Reading it whole would need more memory than any machine has (it ended
+// the start with std::bad_alloc); only its first line is read. Sparse, so
+// it takes no room on disk.
+TEST_F(LocateCompilerTest, AHugeIdeIniIsReadOnlyToItsFirstLine) {
+  constexpr std::uintmax_t kHuge = std::uintmax_t{1} << 40;  // 1 TiB
+  WriteAll(elsewhere_.File("zr.exe"), "x");
+  WriteAll(Settings(), elsewhere_.File("zr.exe") + "\r\n");
+  if (truncate(Settings().c_str(), static_cast<off_t>(kHuge)) != 0) {
+    GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(errno);
+  }
+  EXPECT_TRUE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(state_.compiler_path, elsewhere_.File("zr.exe"));
+  EXPECT_TRUE(platform_.folder_asks.empty());
+  struct stat info;
+  ASSERT_EQ(stat(Settings().c_str(), &info), 0);
+  EXPECT_EQ(static_cast<std::uintmax_t>(info.st_size), kHuge);
+}
+
 // A Windows installation copied here keeps its names in any case. (Windows
 // itself finds a name in any case, and answers in the case asked for.)
 TEST_F(LocateCompilerTest, TheCompilerIsFoundInAnyCase) {

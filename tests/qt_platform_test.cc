@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -268,6 +270,191 @@ TEST(QtPlatformTest, SaveRequesterTakesAnExistingFileWithoutAsking) {
   EXPECT_EQ(platform.SaveFileRequester({"Make EXE", "", "Zr EXE|*.exe", 0, temp.path()}),
             temp.File("game.exe"));
   EXPECT_FALSE(asked);
+}
+
+// The parts of Qt's file dialog a user types into and picks from; null
+// members when `widget` is not one (the failure is recorded).
+struct FileDialogParts {
+  explicit FileDialogParts(QWidget* widget) : dialog(qobject_cast<QFileDialog*>(widget)) {
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "not a file dialog";
+      widget->close();
+      return;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    // The list or the details, whichever the dialog shows.
+    for (const char* shown : {"listView", "treeView"}) {
+      auto* view = dialog->findChild<QAbstractItemView*>(shown);
+      if (view != nullptr && view->isVisible()) files = view;
+    }
+    if (name == nullptr || buttons == nullptr || files == nullptr) {
+      ADD_FAILURE() << "no name field, buttons or list of files";
+      dialog->close();
+      dialog = nullptr;
+    }
+  }
+  // Types `text` key by key into the name field in place of what it holds;
+  // the field gets the focus by a click, as a user gives it.
+  void Type(const QString& text) const {
+    // The offscreen platform gives the activation back to no window when a
+    // message box over the dialog closes; a desktop gives it to the dialog.
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog)) {
+      ADD_FAILURE() << "the dialog is not active";
+      return;
+    }
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                      name->mapTo(dialog, QPoint(5, 5)));
+    if (QApplication::focusWidget() != name) {
+      ADD_FAILURE() << "the name field has no focus";
+      return;
+    }
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, text);
+  }
+  // Enter, where the focus is.
+  void Enter() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+      ADD_FAILURE() << "no widget has the focus";
+      return;
+    }
+    QTest::keyClick(focus, Qt::Key_Return);
+  }
+  // Clicks the row of `path` in the list, once the model has listed it
+  // (it does so on a thread of its own).
+  void Pick(const std::string& path) const {
+    auto* model = qobject_cast<QFileSystemModel*>(files->model());
+    QModelIndex index;
+    for (int i = 0; i < 500; ++i) {
+      index = model->index(QString::fromStdString(path));
+      if (index.isValid() && !files->visualRect(index).isEmpty()) break;
+      QTest::qWait(10);
+    }
+    ASSERT_FALSE(files->visualRect(index).isEmpty()) << path;
+    // The rows settle (sorted, laid out) a moment after they come.
+    QTest::qWait(100);
+    const QPoint at = files->viewport()->mapTo(dialog, files->visualRect(index).center());
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, at);
+  }
+  void Click(QDialogButtonBox::StandardButton which) const {
+    QPushButton* button = buttons->button(which);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(dialog, button->rect().center()));
+  }
+
+  QFileDialog* dialog;
+  QLineEdit* name = nullptr;
+  QDialogButtonBox* buttons = nullptr;
+  QAbstractItemView* files = nullptr;
+};
+
+// The dialog alone reads text with double quotes as a list of names: from
+// `note "v2".zra` it would take v2 in the folder shown. Each name is typed
+// key by key and sent with Enter, as a user does.
+TEST(QtPlatformTest, ANameTypedWholeIsTheNameUsedQuotesIncluded) {
+  TempDir temp;
+  fs::create_directory(temp.File("sub"));
+  fs::create_directory(temp.File("shown"));
+  // What the list reading would pick, present so that the dialog's own
+  // completion finds and selects it too.
+  WriteAll(temp.File("shown/v2"), "");
+  WriteAll(temp.File("shown/v2.zra"), "");
+  WriteAll(temp.File("shown/best"), "");
+  WriteAll(temp.File("shown/chosen.zra"), "");
+  WriteAll(temp.File("shown/picked \"q\".zra"), "");
+  const struct {
+    const char* label;
+    bool save;
+    std::string typed;     // "" to pick the expected file in the list
+    std::string expected;  // the path the requester returns
+  } kCases[] = {
+      {"absolute, save", true, temp.File("sub/note \"v2\".zra"), temp.File("sub/note \"v2\".zra")},
+      {"absolute, open", false, temp.File("sub/note \"v2\".zra"), temp.File("sub/note \"v2\".zra")},
+      {"relative with blanks", true, "my \"best\" game.zra",
+       temp.File("shown/my \"best\" game.zra")},
+      {"one quoted name", false, "\"v2.zra\"", temp.File("shown/\"v2.zra\"")},
+      {"two quoted names", true, "\"v2.zra\" \"best\"", temp.File("shown/\"v2.zra\" \"best\"")},
+      {"a plain typed name", true, "new.zra", temp.File("shown/new.zra")},
+      {"a plain pick in the list", false, "", temp.File("shown/chosen.zra")},
+      {"a pick with quotes", true, "", temp.File("shown/picked \"q\".zra")},
+  };
+  QtPlatform platform(nullptr);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    WhenModal([&](QWidget* widget) {
+      const FileDialogParts parts(widget);
+      if (parts.dialog == nullptr) return;
+      if (c.typed.empty()) {
+        parts.Pick(c.expected);
+        parts.Enter();
+      } else {
+        parts.Type(QString::fromStdString(c.typed));
+        parts.Enter();
+      }
+      // Enter that did not accept would leave the dialog to the watch.
+    });
+    const FileRequest request{"Save source as", "", "Source|*.zra|All files|*.*", 1,
+                              temp.File("shown")};
+    EXPECT_EQ(c.save ? platform.SaveFileRequester(request) : platform.OpenFileRequester(request),
+              c.expected);
+  }
+}
+
+// A folder picked in the list after a name was typed opens that folder, as
+// it always did; the typed name then lands in it whole.
+TEST(QtPlatformTest, AFolderPickedInTheListStillOpensBeforeTheTypedNameIsUsed) {
+  TempDir temp;
+  fs::create_directory(temp.File("sub"));
+  WriteAll(temp.File("v2"), "");
+  QtPlatform platform(nullptr);
+  std::string shown_after_pick;
+  bool open_after_pick = false;
+  WhenModal([&](QWidget* widget) {
+    const FileDialogParts parts(widget);
+    if (parts.dialog == nullptr) return;
+    parts.Type("note \"v2\".zra");
+    parts.Pick(temp.File("sub"));
+    parts.Click(QDialogButtonBox::Save);
+    shown_after_pick = parts.dialog->directory().absolutePath().toStdString() + "/";
+    open_after_pick = parts.dialog->isVisible();
+    // The typed name stays in the field.
+    EXPECT_EQ(parts.name->text(), "note \"v2\".zra");
+    parts.Click(QDialogButtonBox::Save);
+  });
+  EXPECT_EQ(platform.SaveFileRequester({"Save source as", "", "", 0, temp.path()}),
+            temp.File("sub/note \"v2\".zra"));
+  EXPECT_TRUE(open_after_pick);
+  EXPECT_EQ(shown_after_pick, temp.File("sub/"));
+}
+
+TEST(QtPlatformTest, FolderRequesterTakesATypedFolderNameWhole) {
+  TempDir temp;
+  fs::create_directory(temp.File("my \"old\" games"));
+  fs::create_directory(temp.File("old"));
+  QtPlatform platform(nullptr);
+  QString warning;
+  WhenModal([&](QWidget* widget) {
+    const FileDialogParts parts(widget);
+    if (parts.dialog == nullptr) return;
+    parts.dialog->setDirectory(QString::fromStdString(temp.path()));
+    // A folder that does not exist is refused, not read as "old".
+    parts.Type("new \"old\"");
+    QPointer<QTimer> refusal = WhenModal([&](QWidget* box) {
+      if (auto* message = qobject_cast<QMessageBox*>(box)) warning = message->text();
+      box->close();
+    });
+    parts.Enter();
+    delete refusal;
+    parts.Type("my \"old\" games");
+    parts.Enter();
+  });
+  EXPECT_EQ(platform.FolderRequester("Please select ZORBIC directory."),
+            temp.File("my \"old\" games/"));
+  EXPECT_TRUE(warning.contains("new \"old\"")) << warning.toStdString();
 }
 
 TEST(QtPlatformTest, FolderRequesterEndsInTheSeparator) {

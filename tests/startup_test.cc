@@ -1,10 +1,20 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMenu>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <utility>
 
+#include "app/user_folders.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -183,6 +193,110 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   EXPECT_NE(err.find("ide.ini"), std::string::npos);
 }
 
+// A user folder that cannot be made is said at the start with the
+// system's reason, and the text is tied to no file: the first save asks for
+// a name instead of failing on a folder that is not there.
+TEST_F(StartupTest, AUserFolderThatCannotBeMadeIsSaidWithTheSystemsReason) {
+  unlink(program_.File("CMakeCache.txt").c_str());  // an installed copy
+  WriteAll(user_.File("blocked"), "a file where a folder would be");
+  StartOptions options = Options();
+  options.data_directory = user_.File("blocked/data/");
+  testing::internal::CaptureStderr();
+  session_ = StartEditor(options, &platform_);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(session_, nullptr);
+  Pump();
+  const std::string said =
+      options.data_directory + ": Not a directory: the scratch file is not kept";
+  EXPECT_EQ(Status(0), said);
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "zorbicide: " + said + "\n");
+  EXPECT_EQ(state().current_source_path, "");
+  EXPECT_EQ(state().settings_directory, ConfigFolder());
+  EXPECT_TRUE(IsDirectory(ConfigFolder()));
+
+  QTest::keyClicks(&editor(), "print 1");
+  QTest::keyClick(&editor(), Qt::Key_S, Qt::ControlModifier);
+  Pump();
+  ASSERT_EQ(platform_.file_asks.size(), 1u);
+  EXPECT_TRUE(platform_.file_asks[0].save);
+  EXPECT_TRUE(platform_.messages.empty());
+}
+
+// Sets environment variables for one test ("" unsets), and puts them back.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(std::vector<std::pair<const char*, std::string>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+      if (value.empty()) {
+        unsetenv(name);
+      } else {
+        setenv(name, value.c_str(), 1);
+      }
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(UserFolderTest, FollowsTheXdgRules) {
+  const struct {
+    const char* label;
+    std::string config_home;  // "" unset
+    std::string data_home;
+    std::string given;
+    UserFolderKind kind;
+    std::string folder;
+  } kCases[] = {
+      {"absolute config", "/x/conf", "", "", UserFolderKind::kConfig, "/x/conf/zorbicide/"},
+      {"absolute data", "", "/x/data/", "", UserFolderKind::kData, "/x/data/zorbicide/"},
+      {"relative config", "conf", "", "", UserFolderKind::kConfig, "/h/.config/zorbicide/"},
+      {"relative data", "", "./data", "", UserFolderKind::kData, "/h/.local/share/zorbicide/"},
+      {"unset", "", "", "", UserFolderKind::kData, "/h/.local/share/zorbicide/"},
+      {"given", "/x/conf", "", "/given", UserFolderKind::kConfig, "/given/"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const ScopedEnvironment environment(
+        {{"HOME", "/h"}, {"XDG_CONFIG_HOME", c.config_home}, {"XDG_DATA_HOME", c.data_home}});
+    EXPECT_EQ(UserFolder(c.given, c.kind), c.folder);
+  }
+}
+
+// What the editor hands on (to the toolkit's own per-user files, to the
+// compiler) follows the same rules.
+TEST(UserFolderTest, TheEnvironmentHandedOnFollowsTheSameRules) {
+  const ScopedEnvironment environment({{"HOME", ""},
+                                       {"XDG_CONFIG_HOME", "conf"},
+                                       {"XDG_DATA_HOME", "/abs/data"},
+                                       {"XDG_CACHE_HOME", "./cache"},
+                                       {"XDG_STATE_HOME", ""}});
+  SettleUserEnvironment();
+  EXPECT_EQ(std::getenv("XDG_CONFIG_HOME"), nullptr);
+  EXPECT_STREQ(std::getenv("XDG_DATA_HOME"), "/abs/data");
+  EXPECT_EQ(std::getenv("XDG_CACHE_HOME"), nullptr);
+  // The user database's home, where there is one.
+  const char* home = std::getenv("HOME");
+  if (HomeFolder().empty()) {
+    EXPECT_EQ(home, nullptr);
+  } else {
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(IsAbsolutePath(home) && std::string(home) != "/") << home;
+    EXPECT_TRUE(IsDirectory(home)) << home;
+  }
+}
+
 // The real program, copied into a build tree of its own with the user's
 // folders in a temporary home, runs until the system asks it to end.
 class StartupProgramTest : public ::testing::Test {
@@ -208,8 +322,76 @@ class StartupProgramTest : public ::testing::Test {
     *err = ReadAll(err_file);
     return status == 0 && out == "0\n" ? 0 : 1;
   }
+  // Shell text that starts the copy from the folder the shell is in, with
+  // `environment` before it (variables, `env -u NAME`), asks it to end two
+  // seconds later and prints "status N", N its exit status. A copy that
+  // does not end is killed ten seconds later. Its stderr goes to `err_file`.
+  std::string RunAndEnd(const std::string& environment, const std::string& err_file) const {
+    return environment + " QT_QPA_PLATFORM=offscreen '" + Copy() + "' >/dev/null 2>'" + err_file +
+           "' & pid=$!; sleep 2; kill -TERM $pid; "
+           "( sleep 10; kill -KILL $pid ) >/dev/null 2>&1 & watch=$!; "
+           "wait $pid; status=$?; kill $watch 2>/dev/null; echo \"status $status\"";
+  }
+  // Runs `script` with sh under `wrapper` (a command that takes one, such
+  // as unshare); the script's output in `out`. False, with the reason in
+  // `out`, when the wrapper cannot run here or the script exits with 77
+  // (what it needs cannot be arranged).
+  bool RunWrapped(const std::string& wrapper, const std::string& script, std::string* out) {
+    const std::string file = work_.File("script.sh");
+    WriteAll(file, script);
+    const int status = test::RunCommand("cd / && " + wrapper + " sh '" + file + "' 2>&1", out);
+    if (status == 0) return true;
+    *out = wrapper + " sh: exit status " + std::to_string(status) + ": " + *out;
+    return false;
+  }
+  // The home the user database gives uid 0, the user of the namespaces
+  // the throwaway root is made in; "" when none.
+  static std::string RootsHome() {
+    const passwd* user = getpwuid(0);
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+  }
+  // A throwaway root keeps that home fresh, so it must not hold what the
+  // run needs.
+  bool CanMakeAThrowawayRoot(std::string* why) const {
+    const std::string home = RootsHome();
+    if (home.size() < 2 || home[0] != '/') {
+      *why = "the user database has no home for uid 0";
+      return false;
+    }
+    const std::string top = home.substr(0, home.find('/', 1));
+    for (const std::string& path : {work_.path(), Copy(), test::BuildDir()}) {
+      if (path.rfind(top + "/", 0) == 0) {
+        *why = path + " lies in " + top + ", which a throwaway root leaves out";
+        return false;
+      }
+    }
+    return true;
+  }
+  // Shell text that builds a throwaway root at `root` (a tmpfs with every
+  // top folder of the real one bound in but `home`'s top folder, which is
+  // left fresh and empty) and runs `body`, which enters it with chroot. An
+  // editor in it may write at its top or in its home without reaching the
+  // real ones. Exits with 77 when that cannot be arranged.
+  static std::string InThrowawayRoot(const std::string& root, const std::string& home,
+                                     const std::string& body) {
+    return "new='" + root + "'; home='" + home +
+           "'\n"
+           "[ \"${#home}\" -gt 1 ] || exit 77\n"
+           "top=${home#/}; top=/${top%%/*}\n"
+           "mount -t tmpfs tmpfs \"$new\" || exit 77\n"
+           "for entry in /*; do\n"
+           "  [ \"$entry\" = \"$top\" ] && continue\n"
+           "  if [ -L \"$entry\" ]; then cp -P \"$entry\" \"$new$entry\" || exit 77\n"
+           "  elif [ -d \"$entry\" ]; then\n"
+           "    mkdir \"$new$entry\" && mount --rbind \"$entry\" \"$new$entry\" || exit 77\n"
+           "  fi\n"
+           "done\n"
+           "mkdir -p \"$new$home\"\n" +
+           body;
+  }
   TempDir program_;
   TempDir home_;
+  TempDir work_;  // scripts, outputs and the throwaway root
 };
 
 TEST_F(StartupProgramTest, TheEditorKeepsTheScratchFileWhenAskedToEnd) {
@@ -292,6 +474,161 @@ TEST_F(StartupProgramTest, TheToolkitTakesNoOptionsFromTheCommandLine) {
                        "kill -0 $pid && echo running; kill -KILL $pid",
                    &out);
   EXPECT_EQ(out, "running\n");
+}
+
+// Reading ide.ini whole ended the start with std::bad_alloc; now only its
+// first line is read. 1 TiB (sparse, no room on disk) is more memory than
+// any machine has.
+TEST_F(StartupProgramTest, AHugeIdeIniIsReadOnlyToItsFirstLine) {
+  constexpr off_t kHuge = off_t{1} << 40;
+  WriteAll(program_.File("ide.ini"), test::BuildDir() + "zr.exe\r\n");
+  if (truncate(program_.File("ide.ini").c_str(), kHuge) != 0) {
+    GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(errno);
+  }
+  std::string err;
+  EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
+  struct stat info;
+  ASSERT_EQ(stat(program_.File("ide.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, kHuge);
+  EXPECT_TRUE(test::PathExistsForTest(program_.File("default.tmp")));
+}
+
+// The XDG rules: a relative XDG_CONFIG_HOME or XDG_DATA_HOME is ignored,
+// never a folder under wherever the editor was started.
+TEST_F(StartupProgramTest, RelativeXdgFoldersAreIgnored) {
+  // An installed copy: settings and scratch file are the user's.
+  unlink(program_.File("CMakeCache.txt").c_str());
+  unlink(program_.File("ide.ini").c_str());
+  std::string error;
+  ASSERT_TRUE(MakeFolders(home_.File(".config/zorbicide/"), &error)) << error;
+  WriteAll(home_.File(".config/zorbicide/ide.ini"), test::BuildDir() + "zr.exe");
+  TempDir launch;
+  std::string out;
+  test::RunCommand(
+      "cd '" + launch.path() + "' && " +
+          RunAndEnd("HOME='" + home_.path() + "' XDG_CONFIG_HOME=conf XDG_DATA_HOME=./data",
+                    work_.File("stderr")),
+      &out);
+  EXPECT_EQ(out, "status 0\n") << ReadAll(work_.File("stderr"));
+  EXPECT_TRUE(test::PathExistsForTest(home_.File(".local/share/zorbicide/default.tmp")));
+  EXPECT_EQ(test::Entries(launch.path()), std::vector<std::string>{});
+  EXPECT_EQ(test::Entries(program_.path()), std::vector<std::string>{"zorbicide"});
+}
+
+// With HOME unset the home is the user database's, never the top of the
+// file system. Run in a throwaway root (in a user and mount namespace of
+// its own) whose home folder is fresh: neither the real root nor the real
+// home can be reached.
+TEST_F(StartupProgramTest, WithHomeUnsetTheUserDatabaseNamesTheHome) {
+  unlink(program_.File("CMakeCache.txt").c_str());
+  unlink(program_.File("ide.ini").c_str());
+  std::string why;
+  if (!CanMakeAThrowawayRoot(&why)) GTEST_SKIP() << why;
+  const std::string home = RootsHome();
+  ASSERT_EQ(mkdir(work_.File("root").c_str(), 0755), 0);
+  WriteAll(work_.File("run.sh"),
+           "cd / && " +
+               RunAndEnd("env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME", work_.File("stderr")));
+  const std::string body =
+      "mkdir -p \"$new$home/.config/zorbicide\"\n"
+      "printf %s '" +
+      test::BuildDir() +
+      "zr.exe' > \"$new$home/.config/zorbicide/ide.ini\"\n"
+      "cd \"$new\" && chroot . sh '" +
+      work_.File("run.sh") +
+      "'\n"
+      "echo \"top:$(ls -A \"$new\" | tr '\\n' ' ')\"\n"
+      "echo \"home:$(cd \"$new$home\" && find . -type f | sort | tr '\\n' ' ')\"\n";
+  std::string out;
+  if (!RunWrapped("unshare -r -m", InThrowawayRoot(work_.File("root"), home, body), &out)) {
+    GTEST_SKIP() << "no throwaway root here: " << out;
+  }
+  std::istringstream lines(out);
+  std::string status, top_names, home_files;
+  std::getline(lines, status);
+  std::getline(lines, top_names);
+  std::getline(lines, home_files);
+  EXPECT_EQ(status, "status 0") << out << ReadAll(work_.File("stderr"));
+  EXPECT_EQ(top_names.find(".config"), std::string::npos) << top_names;
+  EXPECT_EQ(top_names.find(".local"), std::string::npos) << top_names;
+  EXPECT_NE(home_files.find("./.local/share/zorbicide/default.tmp"), std::string::npos)
+      << home_files;
+  EXPECT_EQ(test::Entries(program_.path()), std::vector<std::string>{"zorbicide"});
+}
+
+// No HOME and no entry in the user database (a container's arbitrary
+// user): the start says why nothing can be kept and works on. Run in a
+// throwaway root as a user the database does not know (a user namespace
+// inside the one that made the root).
+TEST_F(StartupProgramTest, WithoutAnyHomeTheStartSaysNothingIsKept) {
+  unlink(program_.File("CMakeCache.txt").c_str());
+  unlink(program_.File("ide.ini").c_str());
+  // Beside the copy, the compiler needs no settings to be found.
+  ASSERT_EQ(test::RunCommand("cp '" + test::BuildDir() + "zr.exe' '" + program_.path() + "'"), 0);
+  std::string why;
+  if (!CanMakeAThrowawayRoot(&why)) GTEST_SKIP() << why;
+  uid_t nobody_known = 54321;
+  while (getpwuid(nobody_known) != nullptr) ++nobody_known;
+  const std::string id = std::to_string(nobody_known);
+  ASSERT_EQ(mkdir(work_.File("root").c_str(), 0755), 0);
+  WriteAll(work_.File("run.sh"),
+           "cd / && " +
+               RunAndEnd("env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME", work_.File("stderr")));
+  // The user namespace is made before the root is changed: none can be
+  // made from inside a chroot.
+  const std::string body = "unshare --map-user=" + id + " --map-group=" + id +
+                           " --root=\"$new\" sh '" + work_.File("run.sh") +
+                           "'\n"
+                           "echo \"top:$(ls -A \"$new\" | tr '\\n' ' ')\"\n";
+  std::string out;
+  if (!RunWrapped("unshare -r -m", InThrowawayRoot(work_.File("root"), RootsHome(), body), &out)) {
+    GTEST_SKIP() << "no throwaway root here: " << out;
+  }
+  const std::string err = ReadAll(work_.File("stderr"));
+  EXPECT_EQ(out.substr(0, out.find('\n')), "status 0") << out << err;
+  EXPECT_NE(err.find("zorbicide: No home folder (HOME is not set and the user database names "
+                     "none): settings and the scratch file are not kept\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(out.find(".config"), std::string::npos) << out;
+  EXPECT_EQ(out.find(".local"), std::string::npos) << out;
+  EXPECT_EQ(test::Entries(program_.path()), (std::vector<std::string>{"zorbicide", "zr.exe"}));
+}
+
+// A home that cannot be written: the start says so with the system's
+// reason ("Read-only file system"), not as a missing folder later. A
+// read-only bind mount in a mount namespace of its own; where none can be
+// made, a folder without write permission, which holds only for a user who
+// is not the superuser.
+TEST_F(StartupProgramTest, AReadOnlyHomeIsSaidWithTheRealReason) {
+  unlink(program_.File("CMakeCache.txt").c_str());
+  unlink(program_.File("ide.ini").c_str());
+  std::string error;
+  ASSERT_TRUE(MakeFolders(home_.File(".config/zorbicide/"), &error)) << error;
+  WriteAll(home_.File(".config/zorbicide/ide.ini"), test::BuildDir() + "zr.exe");
+  const std::string run =
+      "cd / && " + RunAndEnd("HOME='" + home_.path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME=",
+                             work_.File("stderr"));
+  const std::string home = home_.path();
+  std::string out;
+  std::string reason = "Read-only file system";
+  if (!RunWrapped("unshare -r -m",
+                  "mount --bind '" + home + "' '" + home + "' && mount -o remount,bind,ro '" +
+                      home + "' || exit 77\n" + run + "\n",
+                  &out)) {
+    if (geteuid() == 0) GTEST_SKIP() << "no read-only mount here: " << out;
+    reason = std::strerror(EACCES);
+    ASSERT_EQ(chmod(home.c_str(), 0555), 0);
+    test::RunCommand(run, &out);
+    chmod(home.c_str(), 0755);
+  }
+  const std::string err = ReadAll(work_.File("stderr"));
+  EXPECT_EQ(out, "status 0\n") << err;
+  EXPECT_NE(err.find("zorbicide: " + home + ".local/share/zorbicide/: " + reason +
+                     ": the scratch file is not kept\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find(std::strerror(ENOENT)), std::string::npos) << err;
 }
 
 }  // namespace
