@@ -141,8 +141,15 @@ class EndingTest : public ::testing::Test {
   std::string Display() const { return ":" + std::to_string(display_); }
 
   // Starts an editor on `words` and waits for its window; its index.
-  size_t StartEditor(const std::vector<std::string>& words = {}) {
+  // `size_limit_blocks` above 0: the editor runs under `ulimit -f` of that
+  // many 512-byte blocks.
+  size_t StartEditor(const std::vector<std::string>& words = {}, int size_limit_blocks = 0) {
     std::vector<std::string> argv = {Program()};
+    if (size_limit_blocks > 0) {
+      argv = {"/bin/sh", "-c",
+              "ulimit -f " + std::to_string(size_limit_blocks) + " && exec \"$0\" \"$@\"",
+              Program()};
+    }
     argv.insert(argv.end(), words.begin(), words.end());
     editors_.emplace_back(
         argv,
@@ -303,6 +310,27 @@ TEST_F(EndingTest, AskingTheDisplayAndTheEditorToEndTogetherKeepsTheText) {
     EXPECT_EQ(ReadAll(copies[0]), "PRINT 0\r\nprint " + std::to_string(round));
     unlink(copies[0].c_str());
     TearDown();
+  }
+}
+
+// A save past the file-size limit is a failed save like any other, told
+// in its message; the editor is not killed by the limit's signal, and the
+// old file stays whole.
+TEST_F(EndingTest, ASavePastTheFileSizeLimitFailsAndTheEditorGoesOn) {
+  std::string old_bytes;
+  for (int i = 0; i < 200; ++i) old_bytes += "PRINT " + std::to_string(i) + "\r\n";
+  ASSERT_GT(old_bytes.size(), 1024u);
+  const std::string path = home_.File("game.zra");
+  WriteAll(path, old_bytes);
+  const size_t e = StartEditor({path}, 2);  // 1024 bytes
+  TypeInto(e, "print 1");
+  Key(e, "ctrl+s");
+  const std::string box = WaitForWindow(Editor(e).pid(), "ERROR");
+  EXPECT_NE(box, "") << "no message of the failed save";
+  EXPECT_FALSE(Editor(e).Ended(std::chrono::milliseconds(200))) << Editor(e).status();
+  EXPECT_EQ(ReadAll(path), old_bytes);
+  for (const std::string& name : test::Entries(home_.path())) {
+    EXPECT_NE(name.rfind(".zorbic-", 0), 0u) << "a temporary file was left: " << name;
   }
 }
 
