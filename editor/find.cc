@@ -41,6 +41,7 @@ void FindCommand(Workspace& workspace) {
   match_case->setObjectName("matchCase");
   match_case->setGeometry(20, 40, 80, 20);
   match_case->setChecked(true);
+  window.SetDefaultButton(find);
 
   // The remembered text and case choice follow the window as they change,
   // so Find again searches for what was last in the field.

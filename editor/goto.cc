@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 
 #include "editor/case_map.h"
 #include "editor/editor_control.h"
@@ -28,6 +30,74 @@ class FocusWatcher : public QObject {
 
  private:
   std::function<void()> on_focus_;
+};
+
+// Qt makes entry 0 current, unselected, when the list takes the focus, so
+// the first Down went to entry 1: while nothing is chosen, Down and Home
+// choose entry 0.
+class FirstEntryKeys : public QObject {
+ public:
+  explicit FirstEntryKeys(QListWidget* list) : QObject(list), list_(list) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Home) ||
+        key->modifiers() != Qt::NoModifier || list_->count() == 0 ||
+        !list_->selectedItems().isEmpty()) {
+      return false;
+    }
+    list_->setCurrentRow(0);
+    return true;
+  }
+
+ private:
+  QListWidget* list_;
+};
+
+// The line bar answers the keys a desktop user expects of a line picker:
+// Up and Down step a line, Page Up and Page Down a screenful of the text,
+// Home and End go to the first and last line. Left and Right step a line
+// too, in the direction the bar shows.
+class LineBarKeys : public QObject {
+ public:
+  LineBarKeys(QScrollBar* bar, int page) : QObject(bar), bar_(bar), page_(page) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Left:
+        bar_->setValue(bar_->value() - 1);
+        return true;
+      case Qt::Key_Right:
+        bar_->setValue(bar_->value() + 1);
+        return true;
+      case Qt::Key_Up:
+        bar_->setValue(bar_->value() - 1);
+        return true;
+      case Qt::Key_Down:
+        bar_->setValue(bar_->value() + 1);
+        return true;
+      case Qt::Key_PageUp:
+        bar_->setValue(bar_->value() - page_);
+        return true;
+      case Qt::Key_PageDown:
+        bar_->setValue(bar_->value() + page_);
+        return true;
+      case Qt::Key_Home:
+        bar_->setValue(bar_->minimum());
+        return true;
+      case Qt::Key_End:
+        bar_->setValue(bar_->maximum());
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QScrollBar* bar_;
+  int page_;
 };
 
 void RunListWindow(Workspace& workspace, bool functions) {
@@ -99,6 +169,7 @@ void RunListWindow(Workspace& workspace, bool functions) {
   QObject::connect(list, &QListWidget::itemDoubleClicked, &window, jump);
   QObject::connect(list, &QListWidget::itemActivated, &window, jump);
   list->installEventFilter(new FocusWatcher(list, jump));
+  list->installEventFilter(new FirstEntryKeys(list));
   RunToolWindow(window, workspace);
 }
 
@@ -122,6 +193,11 @@ void GotoLineCommand(Workspace& workspace) {
   go->setObjectName("goButton");
   go->setGeometry(230, 40, 80, 20);
   bar->setValue(editor.CaretLine());
+  // The bar holds the focus, so the window works from the keyboard.
+  bar->setFocusPolicy(Qt::StrongFocus);
+  const int screenful =
+      std::max(1, static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) - 1);
+  bar->installEventFilter(new LineBarKeys(bar, screenful));
   auto retitle = [&] { window.setWindowTitle(QStringLiteral("Goto line %1").arg(bar->value())); };
   retitle();
   QObject::connect(bar, &QScrollBar::valueChanged, &window, retitle);
@@ -129,6 +205,8 @@ void GotoLineCommand(Workspace& workspace) {
     SelectWholeLine(workspace, bar->value() - 1);
     ShowCaretPosition(workspace);
   });
+  window.SetDefaultButton(go);
+  bar->setFocus();
   RunToolWindow(window, workspace);
 }
 

@@ -268,6 +268,137 @@ TEST_F(FindGotoTest, GotoLineShowsAndSelectsTheLineOfItsScrollBar) {
   });
 }
 
+TEST_F(FindGotoTest, GotoLineWorksFromTheKeyboard) {
+  std::string text = "line 1";
+  for (int i = 2; i <= 200; ++i) text += "\rline " + std::to_string(i);
+  SetText(text, 5);
+  const int screenful =
+      static_cast<int>(editor().SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) - 1;
+  ASSERT_GT(screenful, 1);
+  WithWindow(command::kGotoLine, [&](QWidget* tool) {
+    auto* bar = tool->findChild<QScrollBar*>("lineBar");
+    ASSERT_TRUE(bar->hasFocus());
+    const struct {
+      Qt::Key key;
+      int line;
+    } kSteps[] = {{Qt::Key_Right, 6},
+                  {Qt::Key_Down, 7},
+                  {Qt::Key_Left, 6},
+                  {Qt::Key_Up, 5},
+                  {Qt::Key_PageDown, 5 + screenful},
+                  {Qt::Key_PageUp, 5},
+                  {Qt::Key_End, 200},
+                  {Qt::Key_Home, 1}};
+    for (const auto& step : kSteps) {
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      EXPECT_EQ(bar->value(), step.line) << step.key;
+      EXPECT_EQ(tool->windowTitle(), QString("Goto line %1").arg(step.line));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // presses "Go !"
+    EXPECT_EQ(editor().selectedText(), "line 2");
+    EXPECT_EQ(Status(1), "2:7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(editor().selectedText(), "line 200");
+    EXPECT_TRUE(tool->findChild<QPushButton*>("goButton")->isDefault());
+  });
+}
+
+TEST_F(FindGotoTest, EnterInTheFindWindowFinds) {
+  SetText("aaaa", 1);
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    auto* field = tool->findChild<QLineEdit*>("searchText");
+    auto* find = tool->findChild<QPushButton*>("findButton");
+    EXPECT_TRUE(find->isDefault());
+    QTest::keyClicks(field, "aa");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(Selection(), std::make_pair(0L, 2L));
+    find->setFocus();
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(Selection(), std::make_pair(2L, 4L));
+    auto* box = tool->findChild<QCheckBox*>("matchCase");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Enter);  // the default button, wherever the focus is
+    ASSERT_EQ(platform_.messages.size(), 1u);
+    EXPECT_EQ(platform_.messages[0].text, "aa not found");
+  });
+}
+
+// Escape is the close box of the Find and Goto windows: the editor takes
+// the input again, the line the caret left is formatted, and the editor
+// goes on.
+TEST_F(FindGotoTest, EscapeClosesFindAndTheGotoWindows) {
+  const struct {
+    int command;
+    const char* focus;  // the control that holds the focus when the window opens
+  } kWindows[] = {{command::kFind, "searchText"},
+                  {command::kGotoLine, "lineBar"},
+                  {command::kGotoLabel, "gotoList"},
+                  {command::kGotoFunction, "gotoList"}};
+  for (const auto& w : kWindows) {
+    SCOPED_TRACE(w.command);
+    SetText("print 1\rthere:\rfunction f()", 1);
+    bool escaped = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* tool = QApplication::activeModalWidget();
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != &window()) tool = top;
+      ASSERT_NE(tool, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([tool] { return QApplication::activeWindow() == tool; }));
+      EXPECT_EQ(QApplication::focusWidget()->objectName(), w.focus);
+      // Away from line 1, so that leaving it formats it.
+      editor().SelectRange(2, 1, 2, 1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      escaped = true;
+    });
+    // Should Escape fail, the window is closed by its close box instead,
+    // so the test ends rather than hangs.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    bool fell_back = false;
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top != &window()) {
+          fell_back = true;
+          top->close();
+        }
+    });
+    fallback.start(3000);
+    Command(w.command);
+    Pump();
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(fell_back);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_TRUE(window().isEnabled());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(editor().hasFocus());
+    EXPECT_EQ(editor().GetLineText(0), "PRINT 1");
+  }
+}
+
+// Qt makes entry 0 current without choosing it, so the first Down once
+// jumped to entry 1.
+TEST_F(FindGotoTest, TheFirstDownOrHomeChoosesTheFirstEntry) {
+  SetText("first:\rfunction a()\rsecond:\rfunction b()\rthird:", 5);
+  for (int id : {command::kGotoLabel, command::kGotoFunction}) {
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Home}) {
+      SCOPED_TRACE(id * 1000 + key);
+      WithWindow(id, [&](QWidget* tool) {
+        auto* list = tool->findChild<QListWidget*>("gotoList");
+        ASSERT_TRUE(list->hasFocus());
+        QTest::keyClick(list, key);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(editor().selectedText(), id == command::kGotoLabel ? "first:" : "function a()");
+        EXPECT_EQ(tool->windowTitle(),
+                  id == command::kGotoLabel ? "Goto label first:" : "Goto function a()");
+        QTest::keyClick(list, Qt::Key_Down);  // and on from there
+        EXPECT_EQ(editor().selectedText(), id == command::kGotoLabel ? "second:" : "function b()");
+      });
+    }
+  }
+}
+
 TEST_F(FindGotoTest, GotoLineOnOneLine) {
   SetText("only", 1);
   WithWindow(command::kGotoLine, [&](QWidget* tool) {

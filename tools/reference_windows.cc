@@ -1,6 +1,5 @@
 #include "tools/reference_windows.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <string>
 
@@ -25,14 +24,6 @@ class PictureWindow : public ToolWindow {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.drawImage(0, 0, picture_);
-  }
-
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) {
-      close();
-      return;
-    }
-    ToolWindow::keyPressEvent(event);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -97,6 +98,25 @@ bool ToolWindow::CaptionsFit() const {
 void ToolWindow::Place() {
   placed_outer_ = frameGeometry().size();
   move(WindowPosition(where_, placed_outer_, screen_, active_));
+}
+
+void ToolWindow::SetDefaultButton(QPushButton* button) {
+  default_button_ = button;
+  button->setDefault(true);
+}
+
+void ToolWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys the focused control leaves unused arrive here.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      default_button_ != nullptr && default_button_->isEnabled()) {
+    default_button_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #define ZORBIC_WORKSPACE_TOOL_WINDOW_H_
 
 #include <QEventLoop>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -32,8 +33,13 @@ class ToolWindow : public QWidget {
   // Placed as asked; `main_window` (may be null) takes no input meanwhile
   // and is enabled and activated again after.
   void RunModal(QWidget* main_window, WindowPlacement where);
+  // The button Enter presses wherever the focus is in the window, drawn as
+  // the default.
+  void SetDefaultButton(QPushButton* button);
 
  protected:
+  // Escape is the close box; Enter presses the default button.
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
@@ -44,6 +50,7 @@ class ToolWindow : public QWidget {
 
   static constexpr int kSmallestCaptionPixels = 7;
 
+  QPushButton* default_button_ = nullptr;
   QEventLoop loop_;
   WindowPlacement where_ = WindowPlacement::kCentredOnScreen;
   QRect screen_;
