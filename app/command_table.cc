@@ -83,8 +83,9 @@ constexpr ToolbarButton kToolbar[] = {
     {kHelp, 0, "help", nullptr, "Help"},
 };
 
-// The last two go beyond the menus: folding the block at the caret, on keys
-// the text control would otherwise give to extending the selection.
+// The last ones go beyond the menus: folding the block at the caret, on keys
+// the text control would otherwise give to extending the selection, and the
+// text's size, on the keys other programs use for it.
 // clang-format off
 constexpr Shortcut kShortcuts[] = {
     {"F1", kHelp},     {"F4", kCheckSyntax},        {"F5", kRun},
@@ -93,6 +94,8 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl+C", kNew},  {"Ctrl+F", kInsertFileName}, {"Ctrl+A", kInsertAbsolutePath},
     {"Ctrl+Z", kUndo}, {"Ctrl+X", kRedo},           {"F3", kFindAgain},
     {"Ctrl+Shift+[", kFoldBlock},                   {"Ctrl+Shift+]", kUnfoldBlock},
+    {"Ctrl+=", kZoomIn},  {"Ctrl++", kZoomIn},       {"Ctrl+-", kZoomOut},
+    {"Ctrl+0", kZoomReset},
 };
 // clang-format on
 

@@ -36,6 +36,9 @@ void UndoHandler(Workspace& w) { w.editor.Undo(); }
 void RedoHandler(Workspace& w) { w.editor.Redo(); }
 void FoldHandler(Workspace& w) { FoldBlockAtCaret(w.editor); }
 void UnfoldHandler(Workspace& w) { UnfoldBlockAtCaret(w.editor); }
+void ZoomInHandler(Workspace& w) { w.editor.zoomIn(); }
+void ZoomOutHandler(Workspace& w) { w.editor.zoomOut(); }
+void ZoomResetHandler(Workspace& w) { w.editor.zoomTo(0); }
 
 using namespace command;
 
@@ -74,6 +77,9 @@ const ChainEntry kChain[] = {
     {Is<kRedo>, RedoHandler},
     {Is<kFoldBlock>, FoldHandler},
     {Is<kUnfoldBlock>, UnfoldHandler},
+    {Is<kZoomIn>, ZoomInHandler},
+    {Is<kZoomOut>, ZoomOutHandler},
+    {Is<kZoomReset>, ZoomResetHandler},
 };
 
 }  // namespace

@@ -111,6 +111,8 @@ MainWindow::MainWindow() {
   status_[0]->setGeometry(0, 0, kStatusField0Width, 20);
   status_[1]->setGeometry(kStatusField0Width, 0, kStatusField1Width, 20);
   SetStatus(0, kReady);
+  connect(editor_, &EditorControl::Notice, this,
+          [this](const QString& text) { SetStatus(0, text.toStdString()); });
 
   BuildMenus();
   popup_ = new QMenu(this);

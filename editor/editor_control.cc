@@ -37,6 +37,21 @@ bool IsWindows1252Extra(char32_t code_point) {
   return code_point > 0xFF && ByteFor(code_point) >= 0;
 }
 
+// Characters that have no byte of their own and are stored as '?'.
+int UnmappableCount(const QString& text) {
+  int count = 0;
+  for (const char32_t code_point : text.toUcs4()) {
+    if (ByteFor(code_point) < 0) ++count;
+  }
+  return count;
+}
+
+QString ReplacedNotice(int count) {
+  return count == 1 ? QStringLiteral("1 character that Windows-1252 cannot hold became \"?\"")
+                    : QStringLiteral("%1 characters that Windows-1252 cannot hold became \"?\"")
+                          .arg(count);
+}
+
 // On every insertion and deletion QScintilla counts the characters from the
 // start of the document up to the change (for the accessibility interface),
 // a cost that grows with the text: milliseconds per key at 512 KiB. The
@@ -186,6 +201,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
               SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+              insertion_refused_ = true;
             }
             if ((modification & (SC_MOD_INSERTCHECK | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE |
                                  SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
@@ -442,7 +458,20 @@ QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangula
                 SendScintilla(SCI_GETSELECTIONNSTART, static_cast<unsigned long>(i));
   }
   const int64_t room = std::max<int64_t>(0, int64_t{kCapacity} - TextLength() + selected);
-  if (static_cast<int64_t>(bytes.size()) > room) bytes.resize(static_cast<size_t>(room));
+  // Qt asks this of a const control; telling the user changes no text.
+  auto* self = const_cast<EditorControl*>(this);
+  // Cut at the limit, a paste would end mid-line without a word: it is
+  // refused whole.
+  if (static_cast<int64_t>(bytes.size()) > room) {
+    emit self->Notice(
+        QStringLiteral("Paste refused: %1 characters would pass the limit of %2 characters")
+            .arg(static_cast<qint64>(bytes.size()))
+            .arg(kCapacity));
+    return QByteArray();
+  }
+  if (const int unmappable = UnmappableCount(source->text()); unmappable > 0) {
+    emit self->Notice(ReplacedNotice(unmappable));
+  }
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -482,24 +511,41 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString typed = event->text();
+  // Ctrl with a character key is a command or nothing, never typing: the
+  // control's own commands (Ctrl+V, Ctrl+keypad plus) still run, without
+  // the character.
+  if ((modifiers & Qt::ControlModifier) != 0 && (modifiers & Qt::AltModifier) == 0 &&
+      !typed.isEmpty() && typed.at(0).isPrint()) {
+    QKeyEvent bare(event->type(), event->key(), modifiers, event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), QString(),
+                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QsciScintilla::keyPressEvent(&bare);
+    event->setAccepted(bare.isAccepted());
+    return;
+  }
   bool has_extra = false;
+  int unmappable = 0;
   bool all_printable_bytes = !typed.isEmpty();
   for (const char32_t code_point : typed.toUcs4()) {
     if (IsWindows1252Extra(code_point)) {
       has_extra = true;
+    } else if (code_point > 0xFF && QChar::isPrint(code_point)) {
+      ++unmappable;
     } else if (code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0) ||
                code_point > 0xFF) {
       all_printable_bytes = false;
     }
   }
-  if (!has_extra || !all_printable_bytes || isReadOnly()) {
+  if ((!has_extra && unmappable == 0) || !all_printable_bytes || isReadOnly()) {
     QsciScintilla::keyPressEvent(event);
     return;
   }
   // REPLACESEL is an ordinary edit: it replaces the selection, goes into the
   // undo history and meets the capacity check like any typed character.
   const std::string bytes = EncodeWindows1252(typed);
+  insertion_refused_ = false;
   SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
+  if (unmappable > 0 && !insertion_refused_) emit Notice(ReplacedNotice(unmappable));
   event->accept();
 }
 

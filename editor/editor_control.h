@@ -98,6 +98,9 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // textChanged, which the control no longer sends while nothing listens
   // for accessibility.
   void TextEditing();
+  // A line for status field 0 about what the control did to text it was
+  // given: characters it could not hold, a paste it refused.
+  void Notice(const QString& text);
 
  protected:
   void FitLineNumberMargin();
@@ -122,8 +125,9 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
   bool keeps_all_layouts_ = false;
-  int rewrite_runs_ = 0;           // open RewriteRuns
-  bool rewritten_in_run_ = false;  // a line was rewritten since the outermost began
+  int rewrite_runs_ = 0;            // open RewriteRuns
+  bool rewritten_in_run_ = false;   // a line was rewritten since the outermost began
+  bool insertion_refused_ = false;  // the capacity check vetoed an insertion
 };
 
 }  // namespace zorbic

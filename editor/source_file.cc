@@ -213,7 +213,8 @@ bool SaveSource(Workspace& workspace, bool ask) {
 
 void NewCommand(Workspace& workspace) {
   if (SaveSource(workspace, true)) return;
-  workspace.editor.ClearText();
+  // As after Open, Undo never brings the previous file's text back.
+  workspace.editor.ResetText("");
   workspace.state.current_source_path = workspace.state.scratch_name;
   SetWorkingDirectory(workspace.state.scratch_directory);
   // The empty text takes the scratch file over as it is now.

@@ -12,13 +12,18 @@ namespace {
 TEST(CommandTableTest, EveryShortcutKeyIsBoundOnce) {
   std::set<std::string> keys;
   for (const Shortcut& s : Shortcuts()) EXPECT_TRUE(keys.insert(s.key).second) << s.key;
-  // The window's fifteen, then the two folding keys.
-  ASSERT_EQ(Shortcuts().size(), 17u);
+  // The window's fifteen, then the two folding keys and the four zoom keys.
+  ASSERT_EQ(Shortcuts().size(), 21u);
   EXPECT_STREQ(Shortcuts()[14].key, "F3");
   EXPECT_STREQ(Shortcuts()[15].key, "Ctrl+Shift+[");
   EXPECT_EQ(Shortcuts()[15].id, command::kFoldBlock);
   EXPECT_STREQ(Shortcuts()[16].key, "Ctrl+Shift+]");
   EXPECT_EQ(Shortcuts()[16].id, command::kUnfoldBlock);
+  const std::map<std::string, CommandId> zoom = {{"Ctrl+=", command::kZoomIn},
+                                                 {"Ctrl++", command::kZoomIn},
+                                                 {"Ctrl+-", command::kZoomOut},
+                                                 {"Ctrl+0", command::kZoomReset}};
+  for (size_t i = 17; i < 21; ++i) EXPECT_EQ(zoom.at(Shortcuts()[i].key), Shortcuts()[i].id);
   // Keys named in captions but deliberately left unbound.
   EXPECT_EQ(keys.count("Ctrl+I"), 0u);
   EXPECT_EQ(keys.count("Alt+V"), 0u);
@@ -29,9 +34,9 @@ TEST(CommandTableTest, ShortcutsAndToolbarOnlyRunCommandsTheMenusOffer) {
   std::set<CommandId> in_menus;
   for (const MenuItem& item : MenuItems())
     if (item.caption != nullptr) in_menus.insert(item.id);
-  // Folding is the one thing done by keys alone, as in the text control.
+  // Folding and zooming are done by keys alone, as in the text control.
   for (const Shortcut& s : Shortcuts()) {
-    if (s.id == command::kFoldBlock || s.id == command::kUnfoldBlock) continue;
+    if (s.id >= command::kFoldBlock && s.id <= command::kZoomReset) continue;
     EXPECT_TRUE(in_menus.count(s.id)) << s.key;
   }
   int buttons = 0;

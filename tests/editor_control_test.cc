@@ -341,35 +341,84 @@ TEST_F(EditorControlTest, OwnEditsAreNotLimited) {
   EXPECT_EQ(editor_.TextLength(), EditorControl::kCapacity + 7);
 }
 
-TEST_F(EditorControlTest, PasteIsCutToWhatFits) {
+// A paste cut at the limit once ended mid-line without a word (1,186 of
+// 2,000 lines arrived): what does not fit is refused whole, and said.
+TEST_F(EditorControlTest, APasteThatWouldPassTheCapacityIsRefusedWhole) {
   struct Case {
     const char* name;
     int free;
     int selected;
     QString clipboard;
-    std::string pasted;
+    bool taken;
   };
   const std::vector<Case> cases = {
-      {"five free", 5, 0, "0123456789", "01234"},
-      {"selection counts as room", 5, 3, "0123456789", "01234567"},
-      {"full", 0, 0, "0123456789", ""},
-      {"everything fits", 20, 0, "0123456789", "0123456789"},
-      // Counted after CR LF became CR, or the cut would lose the "2".
-      {"line ends counted as one", 5, 0, "0\r\n1\r\n2", "0\r1\r2"},
+      {"fits exactly", 10, 0, "0123456789", true},
+      {"one too many", 9, 0, "0123456789", false},
+      {"selection counts as room", 5, 5, "0123456789", true},
+      {"full", 0, 0, "0", false},
+      // Counted after CR LF became CR.
+      {"line ends counted as one", 5, 0, "0\r\n1\r\n2", true},
   };
+  QStringList notices;
+  QObject::connect(&editor_, &EditorControl::Notice,
+                   [&notices](const QString& text) { notices << text; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    notices.clear();
     const int start_length = EditorControl::kCapacity - c.free;
     const std::string before = Filler(start_length - 1) + "#";
     editor_.ResetText(before);
     SetSelection(start_length - c.selected, start_length);
     QGuiApplication::clipboard()->setText(c.clipboard);
     editor_.Paste();
-    const std::string expected = before.substr(0, start_length - c.selected) + c.pasted;
     const std::string text = editor_.Text();
-    ASSERT_EQ(text.size(), expected.size());
-    EXPECT_EQ(text.substr(text.size() - 12), expected.substr(expected.size() - 12));
+    if (c.taken) {
+      const std::string pasted = EncodeWindows1252(c.clipboard.split("\r\n").join("\r"));
+      EXPECT_EQ(text, before.substr(0, start_length - c.selected) + pasted);
+      EXPECT_TRUE(notices.isEmpty());
+    } else {
+      EXPECT_EQ(text, before);  // nothing of it, and the selection stays
+      EXPECT_EQ(Anchor(), start_length - c.selected);
+      EXPECT_EQ(Caret(), start_length);
+      ASSERT_EQ(notices.size(), 1);
+      EXPECT_EQ(notices[0], QString("Paste refused: %1 characters would pass the limit of 524288 "
+                                    "characters")
+                                .arg(c.clipboard.size()));
+    }
   }
+}
+
+// A character the code page lacks became '?' without a word.
+TEST_F(EditorControlTest, CharactersWithoutAByteBecomeQuestionMarksAndAreCounted) {
+  QStringList notices;
+  QObject::connect(&editor_, &EditorControl::Notice,
+                   [&notices](const QString& text) { notices << text; });
+  editor_.ResetText("ab");
+  SetSelection(1, 1);
+  Type(QString::fromUtf8("→"));
+  EXPECT_EQ(editor_.Text(), "a?b");
+  EXPECT_EQ(notices, QStringList{"1 character that Windows-1252 cannot hold became \"?\""});
+  editor_.Undo();  // typed like any other character
+  EXPECT_EQ(editor_.Text(), "ab");
+
+  notices.clear();
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("ł€→x"));
+  editor_.Paste();
+  EXPECT_EQ(editor_.Text(), "a?\x80?xb");
+  EXPECT_EQ(notices, QStringList{"2 characters that Windows-1252 cannot hold became \"?\""});
+
+  // What the code page holds passes without a word.
+  notices.clear();
+  Type(QString::fromUtf8("é"));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("€é"));
+  editor_.Paste();
+  EXPECT_TRUE(notices.isEmpty());
+
+  // Refused at the capacity: nothing became anything.
+  editor_.ResetText(Filler(EditorControl::kCapacity));
+  Type(QString::fromUtf8("ł"));
+  EXPECT_EQ(editor_.TextLength(), EditorControl::kCapacity);
+  EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(EditorControlTest, PastedLineEndsBecomeCr) {

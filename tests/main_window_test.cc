@@ -320,6 +320,71 @@ TEST_F(MainWindowTest, CtrlADoesNotSelectAllAndCtrlIDoesNothing) {
   EXPECT_EQ(editor().Text(), "abc\rdef");
 }
 
+// Ctrl+=, Ctrl+., Ctrl+, Ctrl+; and Ctrl+1 typed their character (with a
+// word selected, Ctrl+= replaced it), as Alt+letter once did.
+TEST_F(MainWindowTest, CtrlWithAKeyThatIsNoCommandTypesNothing) {
+  const struct {
+    Qt::Key key;
+    const char* text;
+  } kKeys[] = {{Qt::Key_Equal, "="},     {Qt::Key_Period, "."}, {Qt::Key_Comma, ","},
+               {Qt::Key_Semicolon, ";"}, {Qt::Key_1, "1"},      {Qt::Key_B, "b"}};
+  SetText("one word");
+  editor().SelectRange(0, 5, 0, 9);
+  for (const auto& k : kKeys) {
+    SCOPED_TRACE(k.text);
+    QTest::sendKeyEvent(QTest::Press, &editor(), k.key, QString(k.text), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, &editor(), k.key, QString(k.text), Qt::ControlModifier);
+    Pump();
+    EXPECT_EQ(editor().Text(), "one word");
+    EXPECT_EQ(editor().selectedText(), "word");
+  }
+  // The control's own Ctrl keys still work.
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_FALSE(editor().hasSelectedText());
+  QGuiApplication::clipboard()->setText("!");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "one word!");
+}
+
+TEST_F(MainWindowTest, CtrlPlusMinusAndZeroZoomTheText) {
+  SetText("x");
+  auto zoom = [&] { return editor().SendScintilla(QsciScintillaBase::SCI_GETZOOM); };
+  auto press = [&](Qt::Key key, const char* text, Qt::KeyboardModifiers modifiers) {
+    QTest::sendKeyEvent(QTest::Press, &editor(), key, QString(text), modifiers);
+    QTest::sendKeyEvent(QTest::Release, &editor(), key, QString(text), modifiers);
+    Pump();
+  };
+  press(Qt::Key_Equal, "=", Qt::ControlModifier);
+  EXPECT_EQ(zoom(), 1);
+  press(Qt::Key_Plus, "+", Qt::ControlModifier);  // a layout with a key of its own for "+"
+  EXPECT_EQ(zoom(), 2);
+  press(Qt::Key_Plus, "+", Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(zoom(), 3);
+  press(Qt::Key_Minus, "-", Qt::ControlModifier);
+  EXPECT_EQ(zoom(), 2);
+  press(Qt::Key_0, "0", Qt::ControlModifier);
+  EXPECT_EQ(zoom(), 0);
+  press(Qt::Key_Minus, "-", Qt::ControlModifier);
+  EXPECT_EQ(zoom(), -1);
+  EXPECT_EQ(editor().Text(), "x");
+}
+
+TEST_F(MainWindowTest, UndoAfterNewBringsNothingBack) {
+  SetText("");
+  QTest::keyClicks(&editor(), "old text");
+  Pump();
+  Key(Qt::Key_N, Qt::ControlModifier);  // the scratch file: saved without a question
+  EXPECT_EQ(editor().Text(), "");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "");
+  EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_CANUNDO), 0);
+  // The new text has its own history.
+  QTest::keyClicks(&editor(), "new");
+  Pump();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().Text(), "");
+}
+
 TEST_F(MainWindowTest, CtrlVStillPastes) {
   SetText("");
   QGuiApplication::clipboard()->setText("hello");

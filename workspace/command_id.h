@@ -45,6 +45,10 @@ inline constexpr CommandId kGotoFunction = 122;
 // Keyboard only: folding the block at the caret.
 inline constexpr CommandId kFoldBlock = 130;
 inline constexpr CommandId kUnfoldBlock = 131;
+// Keyboard only: the text's size, as Ctrl with the mouse wheel sets it.
+inline constexpr CommandId kZoomIn = 132;
+inline constexpr CommandId kZoomOut = 133;
+inline constexpr CommandId kZoomReset = 134;
 // Every CommandId from here up is a word of the Commands menu.
 inline constexpr CommandId kFirstCommandWord = 200;
 }  // namespace command
