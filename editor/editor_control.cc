@@ -464,7 +464,7 @@ QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangula
   // refused whole.
   if (static_cast<int64_t>(bytes.size()) > room) {
     emit self->Notice(
-        QStringLiteral("Paste refused: %1 characters would pass the limit of %2 characters")
+        QStringLiteral("Paste refused: its %1 characters would take the text past the limit of %2")
             .arg(static_cast<qint64>(bytes.size()))
             .arg(kCapacity));
     return QByteArray();

@@ -381,8 +381,8 @@ TEST_F(EditorControlTest, APasteThatWouldPassTheCapacityIsRefusedWhole) {
       EXPECT_EQ(Anchor(), start_length - c.selected);
       EXPECT_EQ(Caret(), start_length);
       ASSERT_EQ(notices.size(), 1);
-      EXPECT_EQ(notices[0], QString("Paste refused: %1 characters would pass the limit of 524288 "
-                                    "characters")
+      EXPECT_EQ(notices[0], QString("Paste refused: its %1 characters would take the text past the "
+                                    "limit of 524288")
                                 .arg(c.clipboard.size()));
     }
   }
