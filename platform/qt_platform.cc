@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -472,7 +473,9 @@ std::optional<FontChoice> QtPlatform::FontRequester(const FontPreset& preset) {
   const std::optional<double> value = points();
   if (!value) return std::nullopt;  // OK is disabled meanwhile; Enter cannot get here
   FontChoice result;
-  result.face = EncodeWindows1252(face->currentFont().family());
+  // The combo keeps the family it was given, which may be a configuration
+  // alias ("Sans Serif"); the face it shows is the one that alias resolves to.
+  result.face = EncodeWindows1252(QFontInfo(face->currentFont()).family());
   result.tenths_of_point = static_cast<int>(std::lround(*value * 10.0));
   result.bold = bold->isChecked();
   result.italic = italic->isChecked();

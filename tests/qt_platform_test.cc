@@ -579,6 +579,24 @@ TEST(QtPlatformTest, FontRequesterStartsFromThePresetAndClearedEffects) {
   EXPECT_EQ(platform.FontRequester({"DejaVu Sans", 12}), std::nullopt);
 }
 
+// OK without touching the face answers the family the dialog shows, never
+// the configuration alias the combo was started from.
+TEST(QtPlatformTest, FontRequesterAnswersTheFaceItShowsNotAnAlias) {
+  QtPlatform platform(nullptr);
+  for (const char* preset : {"", "Sans Serif", "Monospace", "Liberation Mono"}) {
+    QString shown;
+    WhenModal([&](QWidget* dialog) {
+      shown = Child<QFontComboBox>(dialog, "fontFace")->currentText();
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr ? focus : dialog, Qt::Key_Return);
+    });
+    const std::optional<FontChoice> chosen = platform.FontRequester({preset, 12});
+    ASSERT_TRUE(chosen.has_value()) << preset;
+    EXPECT_FALSE(shown.isEmpty()) << preset;
+    EXPECT_EQ(chosen->face, shown.toStdString()) << preset;
+  }
+}
+
 TEST(QtPlatformTest, ClipboardPassesBytesThroughWindows1252) {
   QtPlatform platform(nullptr);
   platform.SetClipboardText("rgb(1,0,0) \x80\xE9");
