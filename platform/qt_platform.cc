@@ -70,6 +70,17 @@ struct FilterEntry {
   QString patterns;  // blank-separated
 };
 
+// "*.*" is every file where the requesters come from; here it would hide
+// every name without a dot (README, an icon with no extension).
+QString EveryFileAsStar(const QString& patterns) {
+  QStringList words = patterns.split(u' ', Qt::SkipEmptyParts);
+  for (QString& word : words) {
+    if (word == "*.*") word = "*";
+  }
+  words.removeDuplicates();
+  return words.join(u' ');
+}
+
 std::vector<FilterEntry> ParseFilter(const std::string& filter) {
   QStringList parts = Text(filter).split(u'|');
   // Filters often end in "|" or "||": no empty entry comes of it.
@@ -79,7 +90,7 @@ std::vector<FilterEntry> ParseFilter(const std::string& filter) {
     const bool has_pattern = i + 1 < parts.size();
     const QString description = has_pattern ? parts[i].trimmed() : QString();
     const QString patterns =
-        QString(has_pattern ? parts[i + 1] : parts[i]).replace(u';', u' ').simplified();
+        EveryFileAsStar(QString(has_pattern ? parts[i + 1] : parts[i]).replace(u';', u' '));
     if (patterns.isEmpty()) continue;
     entries.push_back(
         {description.isEmpty() ? patterns : description + " (" + patterns + ")", patterns});
@@ -310,7 +321,7 @@ std::string QtPlatform::RunFileRequester(const FileRequest& request, bool save) 
   if (preset.contains(u'*') || preset.contains(u'?')) {
     // A pattern in the name field picks the files shown: the filter with
     // those patterns, else the pattern as a filter of its own.
-    const QString patterns = QString(preset).replace(u';', u' ').simplified();
+    const QString patterns = EveryFileAsStar(QString(preset).replace(u';', u' '));
     const auto match = std::find_if(filters.begin(), filters.end(), [&](const FilterEntry& e) {
       return e.patterns.compare(patterns, Qt::CaseInsensitive) == 0;
     });

@@ -87,7 +87,8 @@ TEST(ToQtFilterTest, ConvertsPairsAndLonePatterns) {
       {"*.zra", "*.zra"},
       {"Zr EXE|*.exe", "Zr EXE (*.exe)"},
       {"ICON files|*.ICO", "ICON files (*.ICO)"},
-      {"Images|*.bmp;*.png|All files|*.*||", "Images (*.bmp *.png);;All files (*.*)"},
+      {"Images|*.bmp;*.png|All files|*.*||", "Images (*.bmp *.png);;All files (*)"},
+      {"Any|*.*;*.zra;*", "Any (* *.zra)"},
       {"Source|*.zra|*.txt", "Source (*.zra);;*.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(ToQtFilter(c.filter), c.expected) << c.filter;
@@ -402,6 +403,25 @@ TEST(QtPlatformTest, ANameTypedWholeIsTheNameUsedQuotesIncluded) {
     EXPECT_EQ(c.save ? platform.SaveFileRequester(request) : platform.OpenFileRequester(request),
               c.expected);
   }
+}
+
+// "All files" lists names without a dot too, and the converter's "*.*"
+// preset shows them: README is there to be picked.
+TEST(QtPlatformTest, AllFilesListsNamesWithoutADot) {
+  TempDir temp;
+  WriteAll(temp.File("README"), "");
+  WriteAll(temp.File("out.mem"), "");
+  QtPlatform platform(nullptr);
+  WhenModal([&](QWidget* widget) {
+    const FileDialogParts parts(widget);
+    if (parts.dialog == nullptr) return;
+    EXPECT_EQ(parts.dialog->selectedNameFilter(), "All files (*)");
+    parts.Pick(temp.File("README"));
+    parts.Enter();
+  });
+  EXPECT_EQ(platform.OpenFileRequester(
+                {"Save image memblock (16 bit only)", "*.*", "All files|*.*", 0, temp.path()}),
+            temp.File("README"));
 }
 
 // A folder picked in the list after a name was typed opens that folder, as
