@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #endif
+#include <filesystem>
 
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
