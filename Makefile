@@ -4,16 +4,28 @@ SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench fuzz package clean windows test-windows
+.PHONY: all deps deps-test deps-windows configure build run test bench fuzz package clean \
+	windows test-windows
 
 all: build
 
+# What building and running the editor needs; the tests add their tools,
+# and the Windows builds MinGW-w64 and Wine (about 1.1 GB).
 deps:
 	@sh scripts/install-deps.sh
+deps-test:
+	@sh scripts/install-deps.sh --test
+deps-windows:
+	@sh scripts/install-deps.sh --windows
 
+# The Windows stand-in, and the tests that run it under Wine, are built
+# when the cross compiler and Wine are installed (make test installs them).
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
-	  -DZORBIC_WERROR=ON >/dev/null
+	@standin=OFF; \
+	if command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 && command -v wine >/dev/null 2>&1 && \
+	  command -v wineboot >/dev/null 2>&1; then standin=ON; fi; \
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
+	  -DZORBIC_WERROR=ON -DZORBIC_WINDOWS_STANDIN=$$standin >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -21,7 +33,8 @@ build: configure
 run: build
 	cd $(BUILD_DIR) && ./zorbicide
 
-test: build windows
+test: deps-test
+	@$(MAKE) --no-print-directory build windows
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -31,7 +44,7 @@ test: build windows
 # libraries could be built), the stand-in zr.exe and the core tests, cross-
 # built for Windows with MinGW-w64 into $(WINDOWS_DIR).
 WINDOWS_DIR ?= build-windows
-windows: deps
+windows: deps-windows
 	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
 	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
 	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

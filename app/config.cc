@@ -61,6 +61,24 @@ void DetermineStartFile(AppState& state, const std::vector<std::string>& words) 
   }
 }
 
+namespace {
+
+// A path typed into ide.ini by hand: "~/" is the home folder (POSIX), and
+// a relative path is taken from the folder that holds ide.ini, not from
+// wherever the editor happened to be started.
+std::string ResolveSettingsPath(const std::string& path, const std::string& settings_directory) {
+  if (path.empty() || IsAbsolutePath(path)) return path;
+#ifndef _WIN32
+  if (path.size() >= 2 && path[0] == '~' && path[1] == '/') {
+    const std::string home = HomeFolder();
+    return home.empty() ? path : home + path.substr(2);
+  }
+#endif
+  return settings_directory + path;
+}
+
+}  // namespace
+
 bool LocateCompiler(AppState& state, Platform& platform) {
   // In any case: a Windows installation may spell it "ZR.EXE".
   const std::string beside = FindIgnoringCase(state.program_directory, kCompilerName);
@@ -75,17 +93,21 @@ bool LocateCompiler(AppState& state, Platform& platform) {
     // Only the first line counts: what follows it, however much (a file
     // of gigabytes), is never read.
     std::string bytes, error;
-    state.compiler_path =
-        ReadFileRange(settings, 0, kSettingsReadLimit, &bytes, &error) ? FirstLineOf(bytes) : "";
+    state.compiler_path = ResolveSettingsPath(
+        ReadFileRange(settings, 0, kSettingsReadLimit, &bytes, &error) ? FirstLineOf(bytes) : "",
+        state.settings_directory);
   }
   if (!PathExists(state.compiler_path)) {
-    state.compiler_path =
-        FindIgnoringCase(platform.FolderRequester(kCompilerFolderTitle), kCompilerName);
-    // The writing routine replaces the old ide.ini whole, which is deleting
-    // and re-creating it in one step.
-    // A failed write is not reported: the start carries on either way.
+    const std::string folder = platform.FolderRequester(kCompilerFolderTitle);
+    state.compiler_path = FindIgnoringCase(folder, kCompilerName);
+    // Cancelled: a line the user edited by hand stays for them to mend.
+    // Otherwise the writing routine replaces the old ide.ini whole, which
+    // is deleting and re-creating it in one step. A failed write is not
+    // reported: the start carries on either way.
     std::string error;
-    if (!settings.empty()) WriteFileBytes(settings, state.compiler_path, &error);
+    if (!folder.empty() && !settings.empty()) {
+      WriteFileBytes(settings, state.compiler_path, &error);
+    }
   }
   return PathExists(state.compiler_path);
 }

@@ -43,9 +43,10 @@ std::string JoinStartWords(const std::vector<std::string>& words);
 void DetermineStartFile(AppState& state, const std::vector<std::string>& words);
 
 // Finds the compiler: beside the program, else where the first line of
-// ide.ini (in the settings folder) says, else asks for its folder and
-// rewrites ide.ini. Without a settings folder ("") there is no ide.ini.
-// True when the compiler exists.
+// ide.ini (in the settings folder) says (relative to that folder, "~/" the
+// home), else asks for its folder and rewrites ide.ini with the answer; a
+// cancelled request leaves ide.ini as it was. Without a settings folder
+// ("") there is no ide.ini. True when the compiler exists.
 bool LocateCompiler(AppState& state, Platform& platform);
 
 }  // namespace zorbic

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -69,6 +70,17 @@ struct FilterEntry {
   QString patterns;  // blank-separated
 };
 
+// "*.*" is every file where the requesters come from; here it would hide
+// every name without a dot (README, an icon with no extension).
+QString EveryFileAsStar(const QString& patterns) {
+  QStringList words = patterns.split(u' ', Qt::SkipEmptyParts);
+  for (QString& word : words) {
+    if (word == "*.*") word = "*";
+  }
+  words.removeDuplicates();
+  return words.join(u' ');
+}
+
 std::vector<FilterEntry> ParseFilter(const std::string& filter) {
   QStringList parts = Text(filter).split(u'|');
   // Filters often end in "|" or "||": no empty entry comes of it.
@@ -78,7 +90,7 @@ std::vector<FilterEntry> ParseFilter(const std::string& filter) {
     const bool has_pattern = i + 1 < parts.size();
     const QString description = has_pattern ? parts[i].trimmed() : QString();
     const QString patterns =
-        QString(has_pattern ? parts[i + 1] : parts[i]).replace(u';', u' ').simplified();
+        EveryFileAsStar(QString(has_pattern ? parts[i + 1] : parts[i]).replace(u';', u' '));
     if (patterns.isEmpty()) continue;
     entries.push_back(
         {description.isEmpty() ? patterns : description + " (" + patterns + ")", patterns});
@@ -309,7 +321,7 @@ std::string QtPlatform::RunFileRequester(const FileRequest& request, bool save) 
   if (preset.contains(u'*') || preset.contains(u'?')) {
     // A pattern in the name field picks the files shown: the filter with
     // those patterns, else the pattern as a filter of its own.
-    const QString patterns = QString(preset).replace(u';', u' ').simplified();
+    const QString patterns = EveryFileAsStar(QString(preset).replace(u';', u' '));
     const auto match = std::find_if(filters.begin(), filters.end(), [&](const FilterEntry& e) {
       return e.patterns.compare(patterns, Qt::CaseInsensitive) == 0;
     });
@@ -472,7 +484,9 @@ std::optional<FontChoice> QtPlatform::FontRequester(const FontPreset& preset) {
   const std::optional<double> value = points();
   if (!value) return std::nullopt;  // OK is disabled meanwhile; Enter cannot get here
   FontChoice result;
-  result.face = EncodeWindows1252(face->currentFont().family());
+  // The combo keeps the family it was given, which may be a configuration
+  // alias ("Sans Serif"); the face it shows is the one that alias resolves to.
+  result.face = EncodeWindows1252(QFontInfo(face->currentFont()).family());
   result.tenths_of_point = static_cast<int>(std::lround(*value * 10.0));
   result.bold = bold->isChecked();
   result.italic = italic->isChecked();

@@ -1,21 +1,37 @@
 #!/bin/sh
-# Installs the Debian packages the editor needs to build, run and test
-# (scdoc turns the manual pages into troff; lintian, man-db, appstream and
-# desktop-file-utils check the package the way a distribution does).
-# Only what is missing is installed; sudo is used only when not root.
-# Further package names on the command line are installed too (make fuzz
-# asks for clang). The MinGW-w64 cross compiler, zlib for it, GoogleTest's
-# sources and Wine build and run the Windows programs and tests; dpkg-dev
-# unpacks the Debian source packages of libpng and libjpeg-turbo for them.
-# Xvfb and xdotool let the tests run the real editor on a private display
-# and type into it.
+# Installs the Debian packages the editor needs; only what is missing is
+# installed, and sudo is used only when not root.
+#
+#   install-deps.sh [--test] [--windows] [package...]
+#
+# With no option: what building and running the editor needs (its tests and
+# benchmarks are part of the build; scdoc turns the manual pages into
+# troff). --test adds what the tests use besides: Xvfb and xdotool run the
+# real editor on a private display and type into it; lintian, man-db,
+# appstream and desktop-file-utils check the package the way a distribution
+# does; and all of --windows, since the tests run the Windows programs too.
+# --windows adds the MinGW-w64 cross compiler, zlib for it, GoogleTest's
+# sources and Wine, which build and run the Windows programs (about 1.1 GB);
+# dpkg-dev unpacks the Debian source packages of libpng and libjpeg-turbo
+# for them. Further package names are installed too (make fuzz asks for
+# clang).
 set -e
-PACKAGES="cmake make g++ pkg-config xvfb xdotool qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc \
-lintian man-db appstream desktop-file-utils \
-g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 $*"
+BUILD="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc"
+TEST="xvfb xdotool lintian man-db appstream desktop-file-utils"
+WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64"
+PACKAGES="$BUILD"
+for word in "$@"; do
+  case "$word" in
+    --test) PACKAGES="$PACKAGES $TEST $WINDOWS" ;;
+    --windows) PACKAGES="$PACKAGES $WINDOWS" ;;
+    -*) echo "install-deps.sh: unknown option $word" >&2; exit 2 ;;
+    *) PACKAGES="$PACKAGES $word" ;;
+  esac
+done
 missing=""
 for p in $PACKAGES; do
+  case " $missing " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

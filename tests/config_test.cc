@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #endif
+#include <filesystem>
 
 #include "platform/file_io.h"
 #include "platform/name_lookup.h"
@@ -19,6 +20,7 @@
 namespace zorbic {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadAll;
 using test::ScriptedPlatform;
 using test::TempDir;
@@ -176,11 +178,56 @@ TEST_F(LocateCompilerTest, AFolderWithoutTheCompilerIsWrittenButNotFound) {
   EXPECT_EQ(ReadAll(Settings()), elsewhere_.File("zr.exe"));
 }
 
-TEST_F(LocateCompilerTest, CancelledRequesterLeavesTheBareName) {
+// Cancelled, nothing is written: no ide.ini appears, and a line edited by
+// hand stays as the user wrote it.
+TEST_F(LocateCompilerTest, CancelledRequesterLeavesIdeIniAsItWas) {
   EXPECT_FALSE(LocateCompiler(state_, platform_));
   EXPECT_EQ(platform_.folder_asks.size(), 1u);
   EXPECT_EQ(state_.compiler_path, "zr.exe");
-  EXPECT_EQ(ReadAll(Settings()), "zr.exe");
+  EXPECT_FALSE(PathExists(Settings()));
+
+  WriteAll(Settings(), "zc/zr.exe\r\n# typed by hand\r\n");
+  EXPECT_FALSE(LocateCompiler(state_, platform_));
+  EXPECT_EQ(platform_.folder_asks.size(), 2u);
+  EXPECT_EQ(state_.compiler_path, "zr.exe");
+  EXPECT_EQ(ReadAll(Settings()), "zc/zr.exe\r\n# typed by hand\r\n");
+}
+
+// A path written by hand is taken from the folder that holds ide.ini, not
+// the working folder; "~/" is the home folder.
+TEST_F(LocateCompilerTest, AHandWrittenPathIsTakenFromIdeIniFolderOrTheHome) {
+  fs::create_directories(program_.File("zc"));
+  WriteAll(program_.File("zc/zr.exe"), "x");
+  fs::create_directories(elsewhere_.File("zc"));
+  WriteAll(elsewhere_.File("zc/zr.exe"), "x");  // where the working folder would point
+  ASSERT_TRUE(SetWorkingDirectory(elsewhere_.path()));
+  const struct {
+    std::string line;
+    std::string expected;
+  } kCases[] = {
+      {"zc/zr.exe", program_.File("zc/zr.exe")},
+      {"./zc/zr.exe", program_.File("./zc/zr.exe")},
+      {"zc/../zc/zr.exe", program_.File("zc/../zc/zr.exe")},
+#ifndef _WIN32
+      {"~/zc-locate-test/zr.exe", HomeFolder() + "zc-locate-test/zr.exe"},
+#endif
+  };
+#ifndef _WIN32
+  ASSERT_FALSE(HomeFolder().empty());
+  fs::create_directories(HomeFolder() + "zc-locate-test");
+  WriteAll(HomeFolder() + "zc-locate-test/zr.exe", "x");
+#endif
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    WriteAll(Settings(), c.line + "\r\n");
+    EXPECT_TRUE(LocateCompiler(state_, platform_));
+    EXPECT_EQ(state_.compiler_path, c.expected);
+    EXPECT_EQ(ReadAll(Settings()), c.line + "\r\n");
+  }
+  EXPECT_TRUE(platform_.folder_asks.empty());
+#ifndef _WIN32
+  fs::remove_all(HomeFolder() + "zc-locate-test");
+#endif
 }
 
 // Without a settings folder there is no ide.ini: none is read from the

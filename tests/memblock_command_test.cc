@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <QMenu>
+#include <filesystem>
+
 #include "tests/editor_fixture.h"
 #include "tests/test_images.h"
 #include "workspace/command_id.h"
@@ -10,6 +13,7 @@
 namespace zorbic {
 namespace {
 
+namespace fs = std::filesystem;
 using test::EditorFixture;
 using test::ReadAll;
 using test::WriteAll;
@@ -44,6 +48,35 @@ TEST_F(MemblockCommandTest, ConvertsTheChosenImageIntoTheChosenFile) {
   EXPECT_EQ(target.filter_index, 0);
   EXPECT_FALSE(platform_.file_asks[1].save);  // no question over an existing file
   EXPECT_TRUE(platform_.messages.empty());
+}
+
+// The image is looked for beside the source, and the memblock asked for
+// beside the image; run from the Tools menu by keyboard.
+TEST_F(MemblockCommandTest, TheRequestersStartBesideTheSourceThenTheImage) {
+  fs::create_directories(program_.File("games/art"));
+  WriteAll(program_.File("games/main.zra"), "print 1\r\n");
+  fs::copy_file(program_.File("two.bmp"), program_.File("games/art/two.bmp"));
+  platform_.file_answers = {program_.File("games/main.zra")};
+  QTest::keyClick(&editor(), Qt::Key_O, Qt::ControlModifier);
+  Pump();
+  ASSERT_EQ(state().source_directory, program_.File("games/"));
+
+  platform_.file_asks.clear();
+  platform_.file_answers = {program_.File("games/art/two.bmp"), program_.File("games/out.mem")};
+  QTest::keyClick(&editor(), Qt::Key_T, Qt::AltModifier);
+  Pump();
+  auto* tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(tools, nullptr);
+  QTest::keyClick(tools, Qt::Key_Up);  // the last entry
+  ASSERT_NE(tools->activeAction(), nullptr);
+  ASSERT_EQ(tools->activeAction()->text(), "ImageToMemblock convertor");
+  QTest::keyClick(tools, Qt::Key_Return);
+  Pump();
+
+  ASSERT_EQ(platform_.file_asks.size(), 2u);
+  EXPECT_EQ(platform_.file_asks[0].request.start_folder, program_.File("games/"));
+  EXPECT_EQ(platform_.file_asks[1].request.start_folder, program_.File("games/art/"));
+  EXPECT_EQ(ReadAll(program_.File("games/out.mem")), kSixteenBytes);
 }
 
 TEST_F(MemblockCommandTest, EitherCancelWritesNothing) {

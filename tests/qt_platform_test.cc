@@ -87,7 +87,8 @@ TEST(ToQtFilterTest, ConvertsPairsAndLonePatterns) {
       {"*.zra", "*.zra"},
       {"Zr EXE|*.exe", "Zr EXE (*.exe)"},
       {"ICON files|*.ICO", "ICON files (*.ICO)"},
-      {"Images|*.bmp;*.png|All files|*.*||", "Images (*.bmp *.png);;All files (*.*)"},
+      {"Images|*.bmp;*.png|All files|*.*||", "Images (*.bmp *.png);;All files (*)"},
+      {"Any|*.*;*.zra;*", "Any (* *.zra)"},
       {"Source|*.zra|*.txt", "Source (*.zra);;*.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(ToQtFilter(c.filter), c.expected) << c.filter;
@@ -404,6 +405,25 @@ TEST(QtPlatformTest, ANameTypedWholeIsTheNameUsedQuotesIncluded) {
   }
 }
 
+// "All files" lists names without a dot too, and the converter's "*.*"
+// preset shows them: README is there to be picked.
+TEST(QtPlatformTest, AllFilesListsNamesWithoutADot) {
+  TempDir temp;
+  WriteAll(temp.File("README"), "");
+  WriteAll(temp.File("out.mem"), "");
+  QtPlatform platform(nullptr);
+  WhenModal([&](QWidget* widget) {
+    const FileDialogParts parts(widget);
+    if (parts.dialog == nullptr) return;
+    EXPECT_EQ(parts.dialog->selectedNameFilter(), "All files (*)");
+    parts.Pick(temp.File("README"));
+    parts.Enter();
+  });
+  EXPECT_EQ(platform.OpenFileRequester(
+                {"Save image memblock (16 bit only)", "*.*", "All files|*.*", 0, temp.path()}),
+            temp.File("README"));
+}
+
 // A folder picked in the list after a name was typed opens that folder, as
 // it always did; the typed name then lands in it whole.
 TEST(QtPlatformTest, AFolderPickedInTheListStillOpensBeforeTheTypedNameIsUsed) {
@@ -577,6 +597,24 @@ TEST(QtPlatformTest, FontRequesterStartsFromThePresetAndClearedEffects) {
 
   WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
   EXPECT_EQ(platform.FontRequester({"DejaVu Sans", 12}), std::nullopt);
+}
+
+// OK without touching the face answers the family the dialog shows, never
+// the configuration alias the combo was started from.
+TEST(QtPlatformTest, FontRequesterAnswersTheFaceItShowsNotAnAlias) {
+  QtPlatform platform(nullptr);
+  for (const char* preset : {"", "Sans Serif", "Monospace", "Liberation Mono"}) {
+    QString shown;
+    WhenModal([&](QWidget* dialog) {
+      shown = Child<QFontComboBox>(dialog, "fontFace")->currentText();
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus != nullptr ? focus : dialog, Qt::Key_Return);
+    });
+    const std::optional<FontChoice> chosen = platform.FontRequester({preset, 12});
+    ASSERT_TRUE(chosen.has_value()) << preset;
+    EXPECT_FALSE(shown.isEmpty()) << preset;
+    EXPECT_EQ(chosen->face, shown.toStdString()) << preset;
+  }
 }
 
 TEST(QtPlatformTest, ClipboardPassesBytesThroughWindows1252) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -447,29 +448,42 @@ TEST_F(ReferenceCommandTest, EscapeClosesThePictureWindowToo) {
   EXPECT_TRUE(window().isVisible());
 }
 
-// The test writes paths with '/'; the editor uses the platform's separator.
-std::string Native(std::string path) {
-  std::replace(path.begin(), path.end(), '/', kDirSeparator);
-  return path;
-}
-
 TEST_F(ReferenceCommandTest, HelpHandsThePageBesideTheCompilerToTheDesktop) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/z/zr.exe", "/z/help/main.htm"},
-      {"/opt/zorbic v1/zr.exe", "/opt/zorbic v1/help/main.htm"},
-      {"zr.exe", "help/main.htm"},
+  ASSERT_EQ(WorkingDirectory(), program_.path());
+  const std::pair<std::string, std::string> cases[] = {
+      {program_.File("z/zr.exe"), program_.File("z/help/main.htm")},
+      {program_.File("zorbic v1/zr.exe"), program_.File("zorbic v1/help/main.htm")},
+      {"zr.exe", "help/main.htm"},  // from the working folder
   };
   for (const auto& [compiler, page] : cases) {
     SCOPED_TRACE(compiler);
+    std::filesystem::create_directories(DirectoryPart(page));
+    test::WriteAll(page, "<html></html>");
     platform_.urls.clear();
-    state().compiler_path = Native(compiler);
+    state().compiler_path = compiler;
     const std::string status = Status(0);
     HelpCommand(session().workspace());
-    EXPECT_EQ(platform_.urls, std::vector<std::string>{Native(page)});
+    EXPECT_EQ(platform_.urls, std::vector<std::string>{page});
     EXPECT_TRUE(platform_.processes.empty());
     EXPECT_TRUE(platform_.messages.empty());
     EXPECT_EQ(Status(0), status);
   }
+}
+
+// The stand-in beside the program has no page: F1 says so rather than
+// hand the desktop a page that is not there.
+TEST_F(ReferenceCommandTest, F1WithoutAHelpPageSaysSo) {
+  state().compiler_path = program_.File("zr.exe");
+  QTest::keyClick(&editor(), Qt::Key_F1);
+  Pump();
+  EXPECT_TRUE(platform_.urls.empty());
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].title, "ERROR");
+  EXPECT_NE(platform_.messages[0].text.find("There is no help page " + program_.File("help")),
+            std::string::npos)
+      << platform_.messages[0].text;
+  EXPECT_NE(platform_.messages[0].text.find("stand-in"), std::string::npos);
+  EXPECT_EQ(platform_.messages[0].icon, MessageIcon::kStop);
 }
 
 TEST_F(ReferenceCommandTest, HelpFindsThePageInAnyCase) {
@@ -495,11 +509,13 @@ TEST_F(ReferenceCommandTest, MailOpensANewMessageToTheContactAddress) {
 // or link did not open, instead of nothing happening.
 TEST_F(ReferenceCommandTest, AnErrorBoxNamesWhatTheDesktopCouldNotOpen) {
   platform_.urls_open = false;
-  state().compiler_path = Native("/z/zr.exe");
+  std::filesystem::create_directories(program_.File("z/help"));
+  test::WriteAll(program_.File("z/help/main.htm"), "<html></html>");
+  state().compiler_path = program_.File("z/zr.exe");
   HelpCommand(session().workspace());
   MailCommand(session().workspace());
   ASSERT_EQ(platform_.messages.size(), 2u);
-  const std::string opened[] = {Native("/z/help/main.htm"),
+  const std::string opened[] = {program_.File("z/help/main.htm"),
                                 "mailto:" ZORBIC_CONTACT_EMAIL "?Subject=ZORBICIDE"};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -188,9 +189,27 @@ TEST_F(StartupTest, WithoutACompilerTheWindowAsksOnceAndTheProgramEnds) {
   EXPECT_TRUE(window_was_open);
   EXPECT_FALSE(popup_seen);
   EXPECT_EQ(platform_.folder_asks.size(), 1u);
-  EXPECT_EQ(ReadAll(program_.File("ide.ini")), "zr.exe");
+  EXPECT_FALSE(test::PathExistsForTest(program_.File("ide.ini")));  // cancelled: nothing written
   EXPECT_NE(err.find(program_.path()), std::string::npos);
   EXPECT_NE(err.find("ide.ini"), std::string::npos);
+}
+
+// ide.ini edited by hand to a path relative to its own folder starts the
+// editor with no question, whatever the folder it was started from.
+TEST_F(StartupTest, AHandEditedRelativeCompilerPathIsFound) {
+  unlink(program_.File("zr.exe").c_str());
+  std::filesystem::create_directory(program_.File("zc"));
+  WriteAll(program_.File("zc/zr.exe"), "stand-in");
+  WriteAll(program_.File("ide.ini"), "zc/zr.exe");
+  const TempDir launched_from;
+  ASSERT_TRUE(SetWorkingDirectory(launched_from.path()));
+  StartOptions options = Options();
+  options.launch_directory = launched_from.path();
+  session_ = StartEditor(options, &platform_);
+  ASSERT_NE(session_, nullptr);
+  EXPECT_TRUE(platform_.folder_asks.empty());
+  EXPECT_EQ(state().compiler_path, program_.File("zc/zr.exe"));
+  EXPECT_EQ(ReadAll(program_.File("ide.ini")), "zc/zr.exe");
 }
 
 // A user folder that cannot be made is said at the start with the

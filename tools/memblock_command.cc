@@ -1,5 +1,6 @@
 #include "tools/memblock_command.h"
 
+#include "platform/paths.h"
 #include "tools/memblock.h"
 
 namespace zorbic {
@@ -7,7 +8,8 @@ namespace zorbic {
 void ConvertImageToMemblock(Workspace& workspace) {
   const std::string image_path = workspace.platform.OpenFileRequester(
       {"Open image BMP,JPG", "*.jpg",
-       "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png", 1, ""});
+       "BMP files|*.bmp|JPG files|*.jpg|TGA files|*.tga|PNG files|*.png", 1,
+       workspace.state.source_directory});
   if (image_path.empty()) return;
 
   // Decoded and converted in one go, a row at a time: the words are all
@@ -24,7 +26,7 @@ void ConvertImageToMemblock(Workspace& workspace) {
   // The place to write to is asked like a file to open: no question when
   // it exists.
   const std::string memblock_path = workspace.platform.OpenFileRequester(
-      {"Save image memblock (16 bit only)", "*.*", "All files|*.*", 0, ""});
+      {"Save image memblock (16 bit only)", "*.*", "All files|*.*", 0, DirectoryPart(image_path)});
   if (memblock_path.empty()) return;
 
   workspace.status.SetStatus(0, "Writing memblock !");

@@ -70,6 +70,16 @@ void HelpCommand(Workspace& workspace) {
   // In any case, as on Windows: an installation may hold "Help/Main.htm".
   const std::string page = FindIgnoringCase(DirectoryPart(workspace.state.compiler_path),
                                             std::string("help") + kDirSeparator + "main.htm");
+  // The stand-in compiler comes without a page; handed a missing page, the
+  // desktop would show a browser's error or nothing at all.
+  if (!PathExists(page)) {
+    workspace.platform.MessageBox("ERROR",
+                                  "There is no help page " + page +
+                                      ". The stand-in compiler has none; a ZORBIC installation "
+                                      "keeps it in the Help folder beside its zr.exe.",
+                                  MessageIcon::kStop, MessageButtons::kOk);
+    return;
+  }
   if (!workspace.platform.OpenUrl(page)) ReportUnopened(workspace, "the help page " + page);
 }
 
