@@ -62,6 +62,11 @@ void EventPass::RunPassWork() {
   }
   state_.previous_caret_line = line;
   window_.SetStatus(1, std::to_string(line) + ":" + std::to_string(column));
+  window_.SetStatus(kFileNameField, ShownFileName(state_, editor.Changed()));
+  if (tip_path_ != state_.current_source_path) {
+    tip_path_ = state_.current_source_path;
+    window_.SetFileNameTip(FullSourcePath(tip_path_));
+  }
   window_.FitEditor();
   window_.ShowPendingPopup();
   in_pass_ = false;

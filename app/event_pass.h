@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "workspace/workspace.h"
 
@@ -64,6 +65,8 @@ class EventPass {
   AppState& state_;
   MainWindow& window_;
   Workspace workspace_;
+  // The path whose full form field 2's tooltip shows.
+  std::string tip_path_ = "\n";
   bool busy_ = false;
   bool in_pass_ = false;
   bool ending_ = false;

@@ -212,6 +212,16 @@ void EditorControl::SetEditorFont(const QFont& font) {
   lexer_->setDefaultFont(font);
   lexer_->setFont(font, -1);
   setMarginsFont(font);
+  // Scintilla spaces every line for the tallest font of any style; the
+  // styles no colour of ours uses would otherwise keep the desktop's font.
+  const QByteArray face = font.family().toLatin1();
+  const auto size =
+      static_cast<long>(font.pointSizeF() * static_cast<int>(SC_FONT_SIZE_MULTIPLIER));
+  for (unsigned long style = 0; style <= STYLE_MAX; ++style) {
+    if (style == STYLE_LINENUMBER) continue;
+    SendScintilla(SCI_STYLESETFONT, style, face.constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, style, size);
+  }
   margin_digits_ = 0;
   FitLineNumberMargin();
 }
@@ -427,6 +437,10 @@ void EditorControl::ResetText(std::string_view text) {
 }
 
 int EditorControl::TextLength() const { return static_cast<int>(SendScintilla(SCI_GETTEXTLENGTH)); }
+
+bool EditorControl::Changed() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void EditorControl::MarkUnchanged() { SendScintilla(SCI_SETSAVEPOINT); }
 
 QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangular) const {
   // The base knows QScintilla's marks for a rectangular selection; its

@@ -88,6 +88,10 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // when a file is loaded). The caret goes to the end of the text.
   void ResetText(std::string_view text);
   int TextLength() const;
+  // Whether the text differs from what it was when last marked unchanged
+  // (a load or a save); undoing back to that point makes it unchanged.
+  bool Changed() const;
+  void MarkUnchanged();
 
  signals:
   // After a rewrite of a line, a load or a clear: edits made without
