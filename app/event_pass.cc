@@ -28,6 +28,8 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
       workspace_{state, window.editor(), platform, window, &window} {
   QObject::connect(&window, &MainWindow::CommandRequested, &window,
                    [this](int id) { OnCommand(id); });
+  QObject::connect(&window, &MainWindow::FileDropped, &window,
+                   [this](const std::string& path) { OnFileDropped(path); });
   window.on_close_request = [this] { return OnCloseRequest(); };
   window.on_activated = [this] { TellOfChangeOnDisk(state_, window_); };
   window.popup_allowed = [this] { return !busy_; };
@@ -82,6 +84,17 @@ void EventPass::OnCommand(int id) {
   const bool quit = state_.command_id == command::kQuit;
   busy_ = false;
   if (quit && QuitPath()) return;
+  RunPassWork();
+  state_.command_id = command::kNone;
+}
+
+void EventPass::OnFileDropped(const std::string& path) {
+  if (busy_ || ending_) return;
+  RunPassWork();
+  busy_ = true;
+  state_.command_id = command::kOpen;
+  OpenFileCommand(workspace_, path);
+  busy_ = false;
   RunPassWork();
   state_.command_id = command::kNone;
 }

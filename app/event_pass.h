@@ -43,6 +43,8 @@ class EventPass {
   // One command event: the pass's work, then the dispatch chain, then the
   // quit path when the command was Quit.
   void OnCommand(int id);
+  // A file dropped on the window opens as File > Open opens one.
+  void OnFileDropped(const std::string& path);
   // The close box: true when the window may close.
   bool OnCloseRequest();
   bool busy() const { return busy_; }

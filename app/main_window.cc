@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -100,6 +103,8 @@ MainWindow::MainWindow() {
   setCentralWidget(client_);
 
   editor_ = new EditorControl(client_);
+  connect(editor_, &EditorControl::FileDropped, this, &MainWindow::OpenDropped);
+  setAcceptDrops(true);
   editor_->setGeometry(0, kEditorTop, kInitialWidth, kInitialHeight - kEditorHeightLoss);
   new BlockMarks(editor_);
 
@@ -336,6 +341,37 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// A file only, and as a copy only: never a move that a source could honour
+// by removing the file.
+void AcceptFileAsCopy(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty() ||
+      (event->possibleActions() & Qt::CopyAction) == 0) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileAsCopy(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileAsCopy(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  AcceptFileAsCopy(event);
+  if (event->isAccepted()) OpenDropped(DroppedFile(event->mimeData()));
+}
+
+void MainWindow::OpenDropped(const QString& path) {
+  const std::string bytes = QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+  QMetaObject::invokeMethod(
+      this, [this, bytes] { emit FileDropped(bytes); }, Qt::QueuedConnection);
 }
 
 void MainWindow::ShowPendingPopup() {

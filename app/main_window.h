@@ -76,11 +76,18 @@ class MainWindow : public QMainWindow, public StatusFields {
 
  signals:
   void CommandRequested(int id);
+  // A file was dropped on the window (sent from the main loop once the
+  // drop is over, so the source is not kept waiting by a question).
+  void FileDropped(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Drops on the toolbar or the status bar: a file as on the text control.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -90,6 +97,7 @@ class MainWindow : public QMainWindow, public StatusFields {
   QRect EditorRect() const;
   void LayoutClientArea();
   void LayoutStatusFields();
+  void OpenDropped(const QString& path);
 
   QWidget* client_ = nullptr;
   EditorControl* editor_ = nullptr;

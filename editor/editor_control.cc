@@ -8,11 +8,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QColor>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -458,6 +461,49 @@ QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangula
   const int64_t room = std::max<int64_t>(0, int64_t{kCapacity} - TextLength() + selected);
   if (static_cast<int64_t>(bytes.size()) > room) bytes.resize(static_cast<size_t>(room));
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return QString();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) return path;
+  }
+  return QString();
+}
+
+namespace {
+
+// A file is taken as a copy, never a move, whatever the source proposes: a
+// source that honours "move" would remove the file.
+bool AcceptAsCopy(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty()) return false;
+  if ((event->possibleActions() & Qt::CopyAction) == 0) {
+    event->ignore();
+    return true;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+}  // namespace
+
+void EditorControl::dragEnterEvent(QDragEnterEvent* event) {
+  if (!AcceptAsCopy(event)) QsciScintilla::dragEnterEvent(event);
+}
+
+void EditorControl::dragMoveEvent(QDragMoveEvent* event) {
+  if (!AcceptAsCopy(event)) QsciScintilla::dragMoveEvent(event);
+}
+
+void EditorControl::dropEvent(QDropEvent* event) {
+  if (!AcceptAsCopy(event)) {
+    QsciScintilla::dropEvent(event);
+    return;
+  }
+  if (event->isAccepted()) emit FileDropped(DroppedFile(event->mimeData()));
 }
 
 QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) const {

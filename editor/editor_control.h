@@ -8,12 +8,19 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QString>
 #include <string>
 #include <string_view>
 
 #include "platform/qt_windows1252.h"
 
+class QMimeData;
+
 namespace zorbic {
+
+// The file a drop offers to open: the first local file that is no folder
+// among the dropped names, or "" when there is none (a text drag).
+QString DroppedFile(const QMimeData* data);
 
 class EditorControl : public QsciScintilla, public QAccessible::ActivationObserver {
   Q_OBJECT
@@ -102,6 +109,8 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // textChanged, which the control no longer sends while nothing listens
   // for accessibility.
   void TextEditing();
+  // A file was dropped on the control, accepted as a copy.
+  void FileDropped(const QString& path);
 
  protected:
   void FitLineNumberMargin();
@@ -114,6 +123,11 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A dropped file is for the window to open; dropped text is the
+  // control's as ever.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Draws the bytes 0x80-0x9F as their Windows-1252 characters.
   void paintEvent(QPaintEvent* event) override;

@@ -231,9 +231,9 @@ void NewCommand(Workspace& workspace) {
   NoteSeenNow(workspace, workspace.state.scratch_name);
 }
 
-void OpenCommand(Workspace& workspace) {
-  if (SaveSource(workspace, true)) return;
-  const std::string chosen = workspace.platform.OpenFileRequester(SourceFileRequest());
+namespace {
+
+void OpenChosen(Workspace& workspace, const std::string& chosen) {
   const std::string previous = workspace.state.current_source_path;
   if (!chosen.empty()) workspace.state.current_source_path = chosen;
   if (workspace.state.current_source_path.empty()) return;
@@ -241,6 +241,18 @@ void OpenCommand(Workspace& workspace) {
   if (!LoadSource(workspace, workspace.state.current_source_path)) {
     workspace.state.current_source_path = previous;
   }
+}
+
+}  // namespace
+
+void OpenCommand(Workspace& workspace) {
+  if (SaveSource(workspace, true)) return;
+  OpenChosen(workspace, workspace.platform.OpenFileRequester(SourceFileRequest()));
+}
+
+void OpenFileCommand(Workspace& workspace, const std::string& path) {
+  if (SaveSource(workspace, true)) return;
+  OpenChosen(workspace, path);
 }
 
 void SaveCommand(Workspace& workspace) { SaveSource(workspace, false); }

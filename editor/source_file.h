@@ -68,6 +68,8 @@ std::string FullSourcePath(const std::string& path);
 
 void NewCommand(Workspace& workspace);
 void OpenCommand(Workspace& workspace);
+// Open without the requester: the save question, then `path` (a dropped file).
+void OpenFileCommand(Workspace& workspace, const std::string& path);
 void SaveCommand(Workspace& workspace);
 void SaveAsCommand(Workspace& workspace);
 

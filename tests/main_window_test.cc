@@ -8,18 +8,22 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/command_table.h"
@@ -215,6 +219,124 @@ TEST_F(MainWindowTest, Field2NamesTheFileAndMarksATextChangedSinceLoadOrSave) {
   EXPECT_EQ(platform_.messages[0].text, "Do you want To save game.zra");
   EXPECT_EQ(Status(2), "default.tmp");
   EXPECT_EQ(test::ReadAll(game), "PRINT 1\r\n");
+}
+
+// A drag source as a file manager's: names as URLs and as text, offering
+// copy and move. DropOn delivers the drag as the window system does, to the
+// widget under the point that takes drops, and gives the action the target
+// took (IgnoreAction when it refused).
+struct DragSource {
+  QMimeData data;
+  Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
+  void SetFiles(const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    QStringList names;
+    for (const std::string& path : paths) {
+      urls << QUrl::fromLocalFile(QString::fromStdString(path));
+      names << urls.back().toString();
+    }
+    data.setUrls(urls);
+    data.setText(names.join("\n"));
+  }
+  Qt::DropAction DropOn(QWidget* window, QPoint where) {
+    QWidget* top = window->window();
+    const QPoint in_top = window->mapTo(top, where);
+    QWidget* target = top->childAt(in_top);
+    if (target == nullptr) target = top;
+    while (!target->acceptDrops() && !target->isWindow()) target = target->parentWidget();
+    const QPoint at = target->mapFrom(top, in_top);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+  }
+};
+
+// A dropped file was once taken as a move and nothing opened: a file
+// manager that honours the move could have removed the file.
+TEST_F(MainWindowTest, ADroppedFileOpensAsFileOpenDoesTakenAsACopy) {
+  test::TempDir folder;
+  const std::string first = folder.File("first.zra");
+  const std::string second = folder.File("second.zra");
+  test::WriteAll(first, "PRINT 1\r\n");
+  test::WriteAll(second, "PRINT 2\r\n");
+  QWidget* client = window().client_area();
+  const QPoint places[] = {editor().geometry().center(), QPoint(client->width() - 5, 10),
+                           QPoint(client->width() - 5, client->height() - 3)};
+  for (const QPoint& place : places) {
+    SCOPED_TRACE(place.x() * 1000 + place.y());
+    // Back on a changed scratch file, which is kept without a question.
+    platform_.message_answers.push_back(MessageAnswer::kNo);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    platform_.message_answers.clear();
+    platform_.messages.clear();
+    Key(Qt::Key_A);
+    DragSource drag;
+    drag.SetFiles({first, second});
+    EXPECT_EQ(drag.DropOn(client, place), Qt::CopyAction);
+    Pump();
+    EXPECT_TRUE(platform_.messages.empty());
+    EXPECT_TRUE(platform_.file_asks.empty());
+    EXPECT_EQ(test::ReadAll(program_.File("default.tmp")), "a");
+    EXPECT_EQ(state().current_source_path, first);
+    EXPECT_EQ(editor().Text(), "PRINT 1\r");
+    EXPECT_EQ(Status(2), "first.zra");
+  }
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(first)));
+
+  // A changed file of its own: the save question first, and Cancel keeps it.
+  Key(Qt::Key_B);
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  DragSource drag;
+  drag.SetFiles({second});
+  EXPECT_EQ(drag.DropOn(client, places[0]), Qt::CopyAction);
+  Pump();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save first.zra");
+  EXPECT_EQ(state().current_source_path, first);
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  EXPECT_EQ(drag.DropOn(client, places[0]), Qt::CopyAction);
+  Pump();
+  EXPECT_EQ(state().current_source_path, second);
+  EXPECT_EQ(editor().Text(), "PRINT 2\r");
+  EXPECT_EQ(test::ReadAll(first), "PRINT 1\r\n");
+  EXPECT_TRUE(platform_.file_asks.empty());
+}
+
+TEST_F(MainWindowTest, DropsThatAreNoFileAsACopyOpenNothing) {
+  test::TempDir folder;
+  const std::string file = folder.File("game.zra");
+  test::WriteAll(file, "PRINT 1\r\n");
+  QWidget* client = window().client_area();
+  const QPoint at = editor().geometry().center();
+  // A source that allows only a move is refused.
+  DragSource move_only;
+  move_only.SetFiles({file});
+  move_only.actions = Qt::MoveAction;
+  EXPECT_EQ(move_only.DropOn(client, at), Qt::IgnoreAction);
+  // A folder is no file to open.
+  DragSource folder_drag;
+  folder_drag.SetFiles({folder.path()});
+  folder_drag.data.setText(QString());
+  EXPECT_EQ(folder_drag.DropOn(client, QPoint(client->width() - 5, 10)), Qt::IgnoreAction);
+  Pump();
+  EXPECT_EQ(Status(2), "default.tmp");
+  EXPECT_TRUE(platform_.messages.empty());
+  // Text is the control's to insert, as ever.
+  SetText("<>", 1);
+  DragSource text;
+  text.data.setText("PRINT 3");
+  EXPECT_NE(text.DropOn(client, editor().geometry().topLeft() + QPoint(5, 5)), Qt::IgnoreAction);
+  Pump();
+  EXPECT_NE(editor().Text().find("PRINT 3"), std::string::npos);
+  EXPECT_EQ(Status(2), "default.tmp *");
+  EXPECT_TRUE(platform_.messages.empty());
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsInOrder) {
