@@ -286,7 +286,8 @@ void MainWindow::SetStatus(int field, const std::string& text) {
 }
 
 void MainWindow::SetFileNameTip(const std::string& path) {
-  const QString tip = QString::fromUtf8(path);
+  // The path's bytes are as the requesters and drops gave them.
+  const QString tip = QFile::decodeName(QByteArray::fromStdString(path));
   if (status_[kFileNameField]->toolTip() != tip) status_[kFileNameField]->setToolTip(tip);
 }
 
