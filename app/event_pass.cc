@@ -28,6 +28,8 @@ EventPass::EventPass(AppState& state, MainWindow& window, Platform& platform)
       workspace_{state, window.editor(), platform, window, &window} {
   QObject::connect(&window, &MainWindow::CommandRequested, &window,
                    [this](int id) { OnCommand(id); });
+  QObject::connect(&window, &MainWindow::FileDropped, &window,
+                   [this](const std::string& path) { OnFileDropped(path); });
   window.on_close_request = [this] { return OnCloseRequest(); };
   window.on_activated = [this] { TellOfChangeOnDisk(state_, window_); };
   window.popup_allowed = [this] { return !busy_; };
@@ -62,6 +64,11 @@ void EventPass::RunPassWork() {
   }
   state_.previous_caret_line = line;
   window_.SetStatus(1, std::to_string(line) + ":" + std::to_string(column));
+  window_.SetStatus(kFileNameField, ShownFileName(state_, editor.Changed()));
+  if (tip_path_ != state_.current_source_path) {
+    tip_path_ = state_.current_source_path;
+    window_.SetFileNameTip(FullSourcePath(tip_path_));
+  }
   window_.FitEditor();
   window_.ShowPendingPopup();
   in_pass_ = false;
@@ -77,6 +84,17 @@ void EventPass::OnCommand(int id) {
   const bool quit = state_.command_id == command::kQuit;
   busy_ = false;
   if (quit && QuitPath()) return;
+  RunPassWork();
+  state_.command_id = command::kNone;
+}
+
+void EventPass::OnFileDropped(const std::string& path) {
+  if (busy_ || ending_) return;
+  RunPassWork();
+  busy_ = true;
+  state_.command_id = command::kOpen;
+  OpenFileCommand(workspace_, path);
+  busy_ = false;
   RunPassWork();
   state_.command_id = command::kNone;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "workspace/workspace.h"
 
@@ -42,6 +43,8 @@ class EventPass {
   // One command event: the pass's work, then the dispatch chain, then the
   // quit path when the command was Quit.
   void OnCommand(int id);
+  // A file dropped on the window opens as File > Open opens one.
+  void OnFileDropped(const std::string& path);
   // The close box: true when the window may close.
   bool OnCloseRequest();
   bool busy() const { return busy_; }
@@ -64,6 +67,8 @@ class EventPass {
   AppState& state_;
   MainWindow& window_;
   Workspace workspace_;
+  // The path whose full form field 2's tooltip shows.
+  std::string tip_path_ = "\n";
   bool busy_ = false;
   bool in_pass_ = false;
   bool ending_ = false;

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -15,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 
 #include "app/command_table.h"
@@ -99,17 +103,20 @@ MainWindow::MainWindow() {
   setCentralWidget(client_);
 
   editor_ = new EditorControl(client_);
+  connect(editor_, &EditorControl::FileDropped, this, &MainWindow::OpenDropped);
+  setAcceptDrops(true);
   editor_->setGeometry(0, kEditorTop, kInitialWidth, kInitialHeight - kEditorHeightLoss);
   new BlockMarks(editor_);
 
   status_bar_ = new QWidget(client_);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     status_[i] = new StatusField(status_bar_);
-    status_[i]->setObjectName(i == 0 ? "status0" : "status1");
+    status_[i]->setObjectName(QStringLiteral("status%1").arg(i));
   }
   // The fields speak the desktop's font, whatever its size.
   status_[0]->setGeometry(0, 0, kStatusField0Width, 20);
   status_[1]->setGeometry(kStatusField0Width, 0, kStatusField1Width, 20);
+  status_[2]->setGeometry(kStatusField0Width + kStatusField1Width, 0, 0, 20);
   SetStatus(0, kReady);
   connect(editor_, &EditorControl::Notice, this,
           [this](const QString& text) { SetStatus(0, text.toStdString()); });
@@ -225,52 +232,69 @@ void MainWindow::RegisterShortcuts() {
   }
 }
 
-void MainWindow::LayoutClientArea() {
-  const int width = client_->width();
+QRect MainWindow::EditorRect() const {
   const int height = client_->height();
   const int menu_height = menuBar()->isVisible() ? menuBar()->height() : 0;
-  toolbar_->setGeometry(0, 0, width, kEditorTop);
-  const QRect editor_rect = FitToWindow(width, height, menu_height);
-  if (editor_->geometry() != editor_rect) editor_->setGeometry(editor_rect);
-  // The status bar takes the room below the text control, and as much
-  // more as its font needs: a tall menu bar leaves less below the control
-  // than one line of text, and the bar then lies over the control's foot,
-  // as a desktop status bar does, while the control keeps its place.
-  const int needed = std::max(status_[0]->sizeHint().height(), status_[1]->sizeHint().height());
-  const int status_top = std::min(editor_rect.bottom() + 1, height - needed);
-  status_bar_->setGeometry(0, status_top, width, std::max(0, height - status_top));
-  status_bar_->raise();
-  for (StatusField* label : status_) {
-    QRect r = label->geometry();
-    r.setHeight(status_bar_->height());
-    label->setGeometry(r);
+  QRect rect = FitToWindow(client_->width(), height, menu_height);
+  // The fixed figures hold while the status bar fits below them; a larger
+  // desktop font takes the room it needs from the text control, which never
+  // lies under it. The toolbar shows icons only: no font changes its height.
+  const int top = kEditorTop;
+  int status_height = 0;
+  for (const StatusField* field : status_) {
+    status_height = std::max(status_height, field->sizeHint().height());
   }
-  FitCaretField();
+  rect.setTop(top);
+  rect.setBottom(std::max(top - 1, std::min(rect.bottom(), height - status_height - 1)));
+  return rect;
 }
 
-void MainWindow::FitCaretField() {
-  // Field 1 is 50 pixels wide, or as wide as its text needs in a larger font.
-  StatusField* field = status_[1];
-  const int width = std::max(kStatusField1Width, field->NeededWidth() + 2);
-  if (field->width() != width) field->resize(width, field->height());
+void MainWindow::LayoutClientArea() {
+  const QRect editor_rect = EditorRect();
+  toolbar_->setGeometry(0, 0, client_->width(), editor_rect.top());
+  if (editor_->geometry() != editor_rect) editor_->setGeometry(editor_rect);
+  const int status_top = editor_rect.bottom() + 1;
+  status_bar_->setGeometry(0, status_top, client_->width(),
+                           std::max(0, client_->height() - status_top));
+  LayoutStatusFields();
+}
+
+void MainWindow::LayoutStatusFields() {
+  const int width = status_bar_->width();
+  const int height = status_bar_->height();
+  // Field 1 is 50 pixels wide, or as wide as its text needs in a larger
+  // font; the file's name takes what its text needs and the rest.
+  const int caret = std::max(kStatusField1Width, status_[1]->NeededWidth() + 2);
+  const int name = status_[kFileNameField]->NeededWidth() + 2;
+  // In a narrow window field 0 gives way first, then the file's name.
+  const int field0 = std::clamp(width - caret - name, 0, kStatusField0Width);
+  const QRect rects[3] = {QRect(0, 0, field0, height), QRect(field0, 0, caret, height),
+                          QRect(field0 + caret, 0, std::max(0, width - field0 - caret), height)};
+  for (int i = 0; i < 3; ++i) {
+    if (status_[i]->geometry() != rects[i]) status_[i]->setGeometry(rects[i]);
+  }
 }
 
 void MainWindow::FitEditor() {
-  const int menu_height = menuBar()->isVisible() ? menuBar()->height() : 0;
-  const QRect rule = FitToWindow(client_->width(), client_->height(), menu_height);
-  if (editor_->geometry() != rule) LayoutClientArea();
+  if (editor_->geometry() != EditorRect()) LayoutClientArea();
 }
 
 void MainWindow::SetStatus(int field, const std::string& text) {
-  if (field < 0 || field > 1) return;
+  if (field < 0 || field > kFileNameField) return;
   const QString shown = QString::fromUtf8(text);
   if (status_[field]->text() == shown) return;
   status_[field]->SetText(shown);
-  if (field == 1) FitCaretField();
+  if (field >= 1) LayoutStatusFields();
+}
+
+void MainWindow::SetFileNameTip(const std::string& path) {
+  // The path's bytes are as the requesters and drops gave them.
+  const QString tip = QFile::decodeName(QByteArray::fromStdString(path));
+  if (status_[kFileNameField]->toolTip() != tip) status_[kFileNameField]->setToolTip(tip);
 }
 
 std::string MainWindow::Status(int field) const {
-  if (field < 0 || field > 1) return std::string();
+  if (field < 0 || field > kFileNameField) return std::string();
   return status_[field]->text().toStdString();
 }
 
@@ -320,6 +344,37 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+namespace {
+
+// A file only, and as a copy only: never a move that a source could honour
+// by removing the file.
+void AcceptFileAsCopy(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty() ||
+      (event->possibleActions() & Qt::CopyAction) == 0) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileAsCopy(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileAsCopy(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  AcceptFileAsCopy(event);
+  if (event->isAccepted()) OpenDropped(DroppedFile(event->mimeData()));
+}
+
+void MainWindow::OpenDropped(const QString& path) {
+  const std::string bytes = QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+  QMetaObject::invokeMethod(
+      this, [this, bytes] { emit FileDropped(bytes); }, Qt::QueuedConnection);
 }
 
 void MainWindow::ShowPendingPopup() {

@@ -1,5 +1,5 @@
-// The main window: the text control between the toolbar and the two-field
-// status bar, the menu bar, the popup menu and the keyboard shortcuts, all
+// The main window: the text control between the toolbar and the status bar
+// of three fields, the menu bar, the popup menu and the keyboard shortcuts, all
 // built from the command tables. It only reports commands; EventPass runs them.
 #ifndef ZORBIC_APP_MAIN_WINDOW_H_
 #define ZORBIC_APP_MAIN_WINDOW_H_
@@ -28,6 +28,8 @@ inline constexpr int kEditorTop = 30;
 inline constexpr int kEditorHeightLoss = 70;
 inline constexpr int kStatusField0Width = 500;
 inline constexpr int kStatusField1Width = 50;
+// Field 2, right of field 1, names the file of the text.
+inline constexpr int kFileNameField = 2;
 
 // Where the text control belongs in a client area of `width` x `height`
 // below a menu bar `menu_height` high: top 30, height the window's inner
@@ -48,6 +50,8 @@ class MainWindow : public QMainWindow, public StatusFields {
 
   void SetStatus(int field, const std::string& text) override;
   std::string Status(int field) const override;
+  // The full path of the file named in field 2, shown as its tooltip.
+  void SetFileNameTip(const std::string& path);
 
   // Window-level shortcuts that win over the text control's own keys.
   void RegisterShortcuts();
@@ -72,23 +76,34 @@ class MainWindow : public QMainWindow, public StatusFields {
 
  signals:
   void CommandRequested(int id);
+  // A file was dropped on the window (sent from the main loop once the
+  // drop is over, so the source is not kept waiting by a question).
+  void FileDropped(const std::string& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Drops on the toolbar or the status bar: a file as on the text control.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildToolbar();
+  // Where the text control goes: the fixed rule, less what a toolbar or
+  // status bar taller than it allows needs.
+  QRect EditorRect() const;
   void LayoutClientArea();
-  void FitCaretField();
+  void LayoutStatusFields();
+  void OpenDropped(const QString& path);
 
   QWidget* client_ = nullptr;
   EditorControl* editor_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QWidget* status_bar_ = nullptr;
-  StatusField* status_[2] = {nullptr, nullptr};
+  StatusField* status_[3] = {nullptr, nullptr, nullptr};
   QMenu* popup_ = nullptr;
   bool closing_ = false;
   std::optional<QPoint> pending_popup_;

@@ -8,11 +8,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QColor>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -228,6 +231,16 @@ void EditorControl::SetEditorFont(const QFont& font) {
   lexer_->setDefaultFont(font);
   lexer_->setFont(font, -1);
   setMarginsFont(font);
+  // Scintilla spaces every line for the tallest font of any style; the
+  // styles no colour of ours uses would otherwise keep the desktop's font.
+  const QByteArray face = font.family().toLatin1();
+  const auto size =
+      static_cast<long>(font.pointSizeF() * static_cast<int>(SC_FONT_SIZE_MULTIPLIER));
+  for (unsigned long style = 0; style <= STYLE_MAX; ++style) {
+    if (style == STYLE_LINENUMBER) continue;
+    SendScintilla(SCI_STYLESETFONT, style, face.constData());
+    SendScintilla(SCI_STYLESETSIZEFRACTIONAL, style, size);
+  }
   margin_digits_ = 0;
   FitLineNumberMargin();
 }
@@ -444,6 +457,10 @@ void EditorControl::ResetText(std::string_view text) {
 
 int EditorControl::TextLength() const { return static_cast<int>(SendScintilla(SCI_GETTEXTLENGTH)); }
 
+bool EditorControl::Changed() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void EditorControl::MarkUnchanged() { SendScintilla(SCI_SETSAVEPOINT); }
+
 QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangular) const {
   // The base knows QScintilla's marks for a rectangular selection; its
   // Latin-1 text is not used.
@@ -473,6 +490,49 @@ QByteArray EditorControl::fromMimeData(const QMimeData* source, bool& rectangula
     emit self->Notice(ReplacedNotice(unmappable));
   }
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return QString();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) return path;
+  }
+  return QString();
+}
+
+namespace {
+
+// A file is taken as a copy, never a move, whatever the source proposes: a
+// source that honours "move" would remove the file.
+bool AcceptAsCopy(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty()) return false;
+  if ((event->possibleActions() & Qt::CopyAction) == 0) {
+    event->ignore();
+    return true;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+}  // namespace
+
+void EditorControl::dragEnterEvent(QDragEnterEvent* event) {
+  if (!AcceptAsCopy(event)) QsciScintilla::dragEnterEvent(event);
+}
+
+void EditorControl::dragMoveEvent(QDragMoveEvent* event) {
+  if (!AcceptAsCopy(event)) QsciScintilla::dragMoveEvent(event);
+}
+
+void EditorControl::dropEvent(QDropEvent* event) {
+  if (!AcceptAsCopy(event)) {
+    QsciScintilla::dropEvent(event);
+    return;
+  }
+  if (event->isAccepted()) emit FileDropped(DroppedFile(event->mimeData()));
 }
 
 QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) const {

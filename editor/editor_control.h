@@ -8,12 +8,19 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QString>
 #include <string>
 #include <string_view>
 
 #include "platform/qt_windows1252.h"
 
+class QMimeData;
+
 namespace zorbic {
+
+// The file a drop offers to open: the first local file that is no folder
+// among the dropped names, or "" when there is none (a text drag).
+QString DroppedFile(const QMimeData* data);
 
 class EditorControl : public QsciScintilla, public QAccessible::ActivationObserver {
   Q_OBJECT
@@ -88,6 +95,10 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // when a file is loaded). The caret goes to the end of the text.
   void ResetText(std::string_view text);
   int TextLength() const;
+  // Whether the text differs from what it was when last marked unchanged
+  // (a load or a save); undoing back to that point makes it unchanged.
+  bool Changed() const;
+  void MarkUnchanged();
 
  signals:
   // After a rewrite of a line, a load or a clear: edits made without
@@ -101,6 +112,8 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // A line for status field 0 about what the control did to text it was
   // given: characters it could not hold, a paste it refused.
   void Notice(const QString& text);
+  // A file was dropped on the control, accepted as a copy.
+  void FileDropped(const QString& path);
 
  protected:
   void FitLineNumberMargin();
@@ -113,6 +126,11 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
   QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A dropped file is for the window to open; dropped text is the
+  // control's as ever.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Draws the bytes 0x80-0x9F as their Windows-1252 characters.
   void paintEvent(QPaintEvent* event) override;

@@ -34,6 +34,7 @@ void ShowError(Workspace& workspace, const std::string& text) {
 // The editor has just loaded or saved `path`, which is now in `state`.
 void NoteSeen(Workspace& workspace, const std::string& path, const FileState& state) {
   workspace.state.source_on_disk = {path, state, std::nullopt};
+  workspace.editor.MarkUnchanged();
 }
 
 // Whether `path`, in `now`, is the file last loaded or saved: the name it
@@ -83,6 +84,16 @@ void TellOfChangeOnDisk(AppState& state, StatusFields& status) {
   if (!IsSeenFile(on_disk, path, now) || now == on_disk.seen || now == on_disk.told) return;
   on_disk.told = now;
   status.SetStatus(0, FileNamePart(path) + (now.exists ? kChangedOnDisk : kGoneFromDisk));
+}
+
+std::string ShownFileName(const AppState& state, bool changed) {
+  const std::string& path = state.current_source_path;
+  return (path.empty() ? std::string(kUntitled) : FileNamePart(path)) + (changed ? " *" : "");
+}
+
+std::string FullSourcePath(const std::string& path) {
+  if (path.empty() || IsAbsolutePath(path)) return path;
+  return WorkingDirectory() + path;
 }
 
 bool IsScratchFile(const AppState& state, const std::string& path) {
@@ -221,9 +232,9 @@ void NewCommand(Workspace& workspace) {
   NoteSeenNow(workspace, workspace.state.scratch_name);
 }
 
-void OpenCommand(Workspace& workspace) {
-  if (SaveSource(workspace, true)) return;
-  const std::string chosen = workspace.platform.OpenFileRequester(SourceFileRequest());
+namespace {
+
+void OpenChosen(Workspace& workspace, const std::string& chosen) {
   const std::string previous = workspace.state.current_source_path;
   if (!chosen.empty()) workspace.state.current_source_path = chosen;
   if (workspace.state.current_source_path.empty()) return;
@@ -231,6 +242,18 @@ void OpenCommand(Workspace& workspace) {
   if (!LoadSource(workspace, workspace.state.current_source_path)) {
     workspace.state.current_source_path = previous;
   }
+}
+
+}  // namespace
+
+void OpenCommand(Workspace& workspace) {
+  if (SaveSource(workspace, true)) return;
+  OpenChosen(workspace, workspace.platform.OpenFileRequester(SourceFileRequest()));
+}
+
+void OpenFileCommand(Workspace& workspace, const std::string& path) {
+  if (SaveSource(workspace, true)) return;
+  OpenChosen(workspace, path);
 }
 
 void SaveCommand(Workspace& workspace) { SaveSource(workspace, false); }

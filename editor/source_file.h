@@ -59,8 +59,17 @@ bool IsScratchFile(const AppState& state, const std::string& path);
 std::string SourceBytes(const EditorControl& editor);
 std::string SourceBytesOf(const std::string& text);
 
+// What the status bar shows of the file a save writes: its name (the
+// scratch file's too), "untitled" without one, and " *" after it while the
+// text is `changed` from what was last loaded or saved.
+std::string ShownFileName(const AppState& state, bool changed);
+// The full path a save writes; "" without a file.
+std::string FullSourcePath(const std::string& path);
+
 void NewCommand(Workspace& workspace);
 void OpenCommand(Workspace& workspace);
+// Open without the requester: the save question, then `path` (a dropped file).
+void OpenFileCommand(Workspace& workspace, const std::string& path);
 void SaveCommand(Workspace& workspace);
 void SaveAsCommand(Workspace& workspace);
 

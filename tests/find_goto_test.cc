@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +165,36 @@ TEST_F(FindGotoTest, EveryCaptionFitsItsFixedBoxAtAnyDesktopFont) {
       });
     }
   }
+  QApplication::setFont(desktop);
+}
+
+// The Find window once shrank its text to fit fixed controls: with a
+// large desktop font its controls grow instead, the window with them.
+TEST_F(FindGotoTest, TheFindWindowGrowsWithALargeDesktopFont) {
+  const QFont desktop = QApplication::font();
+  QFont large = desktop;
+  large.setPointSize(16);
+  QApplication::setFont(large);
+  SetText("print 1\rprint 2", 1);
+  WithWindow(command::kFind, [&](QWidget* tool) {
+    EXPECT_EQ(QFontInfo(tool->font()).pixelSize(), QFontInfo(large).pixelSize());
+    EXPECT_GT(tool->width(), 320);
+    EXPECT_GT(tool->height(), 70);
+    auto* field = tool->findChild<QLineEdit*>("searchText");
+    EXPECT_GE(field->height(), field->sizeHint().height());
+    std::vector<QRect> taken;
+    for (QWidget* control : tool->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_TRUE(tool->rect().contains(control->geometry()));
+      EXPECT_GE(control->width(), control->sizeHint().width());
+      for (const QRect& other : taken) EXPECT_FALSE(other.intersects(control->geometry()));
+      taken.push_back(control->geometry());
+    }
+    EXPECT_EQ(taken.size(), 3u);
+    // It still finds.
+    Search(tool, "2");
+    EXPECT_EQ(editor().selectedText(), "2");
+  });
   QApplication::setFont(desktop);
 }
 

@@ -8,17 +8,22 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/command_table.h"
@@ -85,41 +90,253 @@ TEST_F(MainWindowTest, TheControlFollowsTheWindowWithItsTopKeptAt30) {
 }
 
 // The fields once had a fixed 11-pixel font and lost their text when a
-// larger desktop font made the menu bar taller than usual.
-TEST(MainWindowFontTest, TheStatusFieldsStayReadableAtAnyDesktopFont) {
+// larger desktop font made the menu bar taller than usual; later they lay
+// over the control's horizontal scroll bar, and the text's lines were
+// spaced for the desktop's font while its letters stayed small.
+TEST(MainWindowFontTest, ALargeDesktopFontBreaksNoPartOfTheWindow) {
   const QFont desktop = QApplication::font();
-  for (int pixels : {11, 16, 24, 36}) {
-    SCOPED_TRACE(pixels);
+  int line_height = 0;
+  for (int points : {0, 16, 24}) {
+    SCOPED_TRACE(points);
     QFont font = desktop;
-    font.setPixelSize(pixels);
+    if (points > 0) font.setPointSize(points);
     QApplication::setFont(font);
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.SetStatus(1, "12345:678");
+    window.SetStatus(2, "game.zra *");
     window.FitEditor();
     QCoreApplication::processEvents();
     const int menu_height = window.menuBar()->height();
     const QWidget* client = window.client_area();
-    EXPECT_EQ(window.editor().geometry(),
-              QRect(0, 30, client->width(), client->height() + menu_height - 70));
-    for (const char* name : {"status0", "status1"}) {
+    EditorControl& editor = window.editor();
+    const QRect rule(0, 30, client->width(), client->height() + menu_height - 70);
+    // The desktop's own font keeps the fixed layout; a larger one takes
+    // room from the text control's foot only.
+    if (points == 0) {
+      EXPECT_EQ(editor.geometry(), rule);
+    } else {
+      EXPECT_EQ(editor.geometry().topLeft(), QPoint(0, 30));
+      EXPECT_EQ(editor.width(), client->width());
+      EXPECT_LT(editor.height(), rule.height());
+    }
+    // The text's lines are spaced for its own 10-point font.
+    editor.ResetText("print 1\rprint 2");
+    const int height = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT));
+    if (points == 0) line_height = height;
+    EXPECT_EQ(height, line_height);
+    // The horizontal scroll bar is not covered.
+    QScrollBar* bar = editor.horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect bar_rect(bar->mapTo(client, QPoint(0, 0)), bar->size());
+    EXPECT_EQ(client->childAt(bar_rect.center()), bar);
+    for (const char* name : {"status0", "status1", "status2"}) {
       SCOPED_TRACE(name);
       auto* field = window.findChild<StatusField*>(name);
       ASSERT_NE(field, nullptr);
-      EXPECT_EQ(QFontInfo(field->font()).pixelSize(), pixels);
+      EXPECT_EQ(field->font().pointSize(), font.pointSize());
       const QRect inside = field->contentsRect();
       EXPECT_GE(inside.height(), field->fontMetrics().height());
       EXPECT_GE(inside.width(), field->fontMetrics().horizontalAdvance(field->text()));
-      // Within the window, below everything else.
+      // Within the window, below the text control and everything else.
       const QRect shown(field->mapTo(client, QPoint(0, 0)), field->size());
       EXPECT_EQ(shown.bottom(), client->height() - 1);
+      EXPECT_GT(shown.top(), editor.geometry().bottom());
       EXPECT_TRUE(field->isVisible());
       EXPECT_EQ(client->childAt(shown.center()), field);
     }
     EXPECT_GE(window.findChild<StatusField*>("status1")->width(), 50);
   }
   QApplication::setFont(desktop);
+}
+
+// The caret field once lay off screen in a window narrower than 550
+// pixels: field 0 gives way first, then the file's name.
+TEST_F(MainWindowTest, ANarrowWindowShrinksField0First) {
+  auto field = [this](int i) {
+    return window().findChild<StatusField*>(QStringLiteral("status%1").arg(i))->geometry();
+  };
+  EXPECT_EQ(field(0), QRect(0, 0, 500, field(0).height()));
+  EXPECT_EQ(field(1).x(), 500);
+  EXPECT_EQ(field(1).width(), 50);
+  EXPECT_EQ(field(2).x(), 550);
+  EXPECT_EQ(field(2).right(), window().client_area()->width() - 1);
+  const struct {
+    int width;
+    bool whole_name;
+  } kCases[] = {{560, true}, {400, true}, {150, true}, {60, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.width);
+    window().resize(c.width, 480);
+    Pump();
+    const int client_width = window().client_area()->width();
+    auto* name = window().findChild<StatusField*>("status2");
+    const int caret_width = std::max(50, field(1).width());
+    EXPECT_EQ(field(0).width(),
+              std::max(0, std::min(500, client_width - caret_width - name->NeededWidth() - 2)));
+    EXPECT_EQ(field(1).x(), field(0).right() + 1);
+    EXPECT_EQ(field(2).x(), field(1).right() + 1);
+    // The caret field stays whole on screen while the window has room.
+    EXPECT_LE(field(1).right(), std::max(client_width, 50) - 1);
+    EXPECT_EQ(field(2).width() >= name->NeededWidth(), c.whole_name);
+  }
+}
+
+// Nothing once showed which file a save would write.
+TEST_F(MainWindowTest, Field2NamesTheFileAndMarksATextChangedSinceLoadOrSave) {
+  auto* name = window().findChild<StatusField*>("status2");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(Status(2), "default.tmp");
+  EXPECT_EQ(name->toolTip().toStdString(), state().scratch_directory + "default.tmp");
+  Key(Qt::Key_A);
+  EXPECT_EQ(Status(2), "default.tmp *");
+  Key(Qt::Key_Z, Qt::ControlModifier);  // back to the text as it was loaded
+  EXPECT_EQ(Status(2), "default.tmp");
+  Key(Qt::Key_B);
+  EXPECT_EQ(Status(2), "default.tmp *");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Status(2), "default.tmp");
+  EXPECT_EQ(test::ReadAll(program_.File("default.tmp")), "b");
+
+  test::TempDir folder;
+  const std::string game = folder.File("game.zra");
+  test::WriteAll(game, "PRINT 1\r\n");
+  platform_.file_answers.push_back(game);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Status(2), "game.zra");
+  EXPECT_EQ(name->toolTip().toStdString(), game);
+  Key(Qt::Key_Up);
+  Key(Qt::Key_End);
+  Key(Qt::Key_2);
+  EXPECT_EQ(Status(2), "game.zra *");
+  // The other fields and the question say what they always said.
+  EXPECT_EQ(Status(0), "Ready !");
+  EXPECT_EQ(Status(1), "1:9");
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  Key(Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save game.zra");
+  EXPECT_EQ(Status(2), "default.tmp");
+  EXPECT_EQ(test::ReadAll(game), "PRINT 1\r\n");
+}
+
+// A drag source as a file manager's: names as URLs and as text, offering
+// copy and move. DropOn delivers the drag as the window system does, to the
+// widget under the point that takes drops, and gives the action the target
+// took (IgnoreAction when it refused).
+struct DragSource {
+  QMimeData data;
+  Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
+  void SetFiles(const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    QStringList names;
+    for (const std::string& path : paths) {
+      urls << QUrl::fromLocalFile(QString::fromStdString(path));
+      names << urls.back().toString();
+    }
+    data.setUrls(urls);
+    data.setText(names.join("\n"));
+  }
+  Qt::DropAction DropOn(QWidget* window, QPoint where) {
+    QWidget* top = window->window();
+    const QPoint in_top = window->mapTo(top, where);
+    QWidget* target = top->childAt(in_top);
+    if (target == nullptr) target = top;
+    while (!target->acceptDrops() && !target->isWindow()) target = target->parentWidget();
+    const QPoint at = target->mapFrom(top, in_top);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+  }
+};
+
+// A dropped file was once taken as a move and nothing opened: a file
+// manager that honours the move could have removed the file.
+TEST_F(MainWindowTest, ADroppedFileOpensAsFileOpenDoesTakenAsACopy) {
+  test::TempDir folder;
+  const std::string first = folder.File("first.zra");
+  const std::string second = folder.File("second.zra");
+  test::WriteAll(first, "PRINT 1\r\n");
+  test::WriteAll(second, "PRINT 2\r\n");
+  QWidget* client = window().client_area();
+  const QPoint places[] = {editor().geometry().center(), QPoint(client->width() - 5, 10),
+                           QPoint(client->width() - 5, client->height() - 3)};
+  for (const QPoint& place : places) {
+    SCOPED_TRACE(place.x() * 1000 + place.y());
+    // Back on a changed scratch file, which is kept without a question.
+    platform_.message_answers.push_back(MessageAnswer::kNo);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    platform_.message_answers.clear();
+    platform_.messages.clear();
+    Key(Qt::Key_A);
+    DragSource drag;
+    drag.SetFiles({first, second});
+    EXPECT_EQ(drag.DropOn(client, place), Qt::CopyAction);
+    Pump();
+    EXPECT_TRUE(platform_.messages.empty());
+    EXPECT_TRUE(platform_.file_asks.empty());
+    EXPECT_EQ(test::ReadAll(program_.File("default.tmp")), "a");
+    EXPECT_EQ(state().current_source_path, first);
+    EXPECT_EQ(editor().Text(), "PRINT 1\r");
+    EXPECT_EQ(Status(2), "first.zra");
+  }
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(first)));
+
+  // A changed file of its own: the save question first, and Cancel keeps it.
+  Key(Qt::Key_B);
+  platform_.message_answers.push_back(MessageAnswer::kCancel);
+  DragSource drag;
+  drag.SetFiles({second});
+  EXPECT_EQ(drag.DropOn(client, places[0]), Qt::CopyAction);
+  Pump();
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Do you want To save first.zra");
+  EXPECT_EQ(state().current_source_path, first);
+  platform_.message_answers.push_back(MessageAnswer::kNo);
+  EXPECT_EQ(drag.DropOn(client, places[0]), Qt::CopyAction);
+  Pump();
+  EXPECT_EQ(state().current_source_path, second);
+  EXPECT_EQ(editor().Text(), "PRINT 2\r");
+  EXPECT_EQ(test::ReadAll(first), "PRINT 1\r\n");
+  EXPECT_TRUE(platform_.file_asks.empty());
+}
+
+TEST_F(MainWindowTest, DropsThatAreNoFileAsACopyOpenNothing) {
+  test::TempDir folder;
+  const std::string file = folder.File("game.zra");
+  test::WriteAll(file, "PRINT 1\r\n");
+  QWidget* client = window().client_area();
+  const QPoint at = editor().geometry().center();
+  // A source that allows only a move is refused.
+  DragSource move_only;
+  move_only.SetFiles({file});
+  move_only.actions = Qt::MoveAction;
+  EXPECT_EQ(move_only.DropOn(client, at), Qt::IgnoreAction);
+  // A folder is no file to open.
+  DragSource folder_drag;
+  folder_drag.SetFiles({folder.path()});
+  folder_drag.data.setText(QString());
+  EXPECT_EQ(folder_drag.DropOn(client, QPoint(client->width() - 5, 10)), Qt::IgnoreAction);
+  Pump();
+  EXPECT_EQ(Status(2), "default.tmp");
+  EXPECT_TRUE(platform_.messages.empty());
+  // Text is the control's to insert, as ever.
+  SetText("<>", 1);
+  DragSource text;
+  text.data.setText("PRINT 3");
+  EXPECT_NE(text.DropOn(client, editor().geometry().topLeft() + QPoint(5, 5)), Qt::IgnoreAction);
+  Pump();
+  EXPECT_NE(editor().Text().find("PRINT 3"), std::string::npos);
+  EXPECT_EQ(Status(2), "default.tmp *");
+  EXPECT_TRUE(platform_.messages.empty());
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsInOrder) {
