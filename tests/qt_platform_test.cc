@@ -335,9 +335,17 @@ struct FileDialogParts {
       QTest::qWait(10);
     }
     ASSERT_FALSE(files->visualRect(index).isEmpty()) << path;
-    // The rows settle (sorted, laid out) a moment after they come.
-    QTest::qWait(100);
-    const QPoint at = files->viewport()->mapTo(dialog, files->visualRect(index).center());
+    // The rows settle (the rest listed, sorted, laid out) a moment after
+    // they come, more slowly on a busy machine: the row is clicked once its
+    // place has held for a while, found afresh each time.
+    QRect place = files->visualRect(index);
+    for (int still = 0, i = 0; still < 5 && i < 500; ++i) {
+      QTest::qWait(20);
+      const QRect now = files->visualRect(model->index(QString::fromStdString(path)));
+      still = now == place ? still + 1 : 0;
+      place = now;
+    }
+    const QPoint at = files->viewport()->mapTo(dialog, place.center());
     QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, at);
   }
   void Click(QDialogButtonBox::StandardButton which) const {
