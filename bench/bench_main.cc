@@ -16,6 +16,7 @@
 
 #include "app/event_pass.h"
 #include "bench/bench_common.h"
+#include "tests/test_util.h"
 #include "platform/paths.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
@@ -202,6 +203,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace zorbic
 
 int main(int argc, char** argv) {
+  // The editors started here, in process and as programs, keep their
+  // settings and data in a folder of the run's own, never the user's.
+  const zorbic::test::PrivateHome home;
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   zorbic::ZorbicApplication app(argc, argv);

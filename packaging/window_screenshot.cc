@@ -35,6 +35,9 @@ bool TakeScreenshot(const QString& source, const QString& out) {
   options.executable_path = QFile::encodeName(folder.filePath("zorbicide")).toStdString();
   options.words = {"zorbicide", QFile::encodeName(game).toStdString()};
   options.launch_directory = QFile::encodeName(folder.path() + "/").toStdString();
+  // The user's folders too: the build leaves the home as it found it.
+  options.config_directory = QFile::encodeName(folder.filePath("config") + "/").toStdString();
+  options.data_directory = QFile::encodeName(folder.filePath("data") + "/").toStdString();
   std::unique_ptr<zorbic::EditorSession> session = zorbic::StartEditor(options, nullptr);
   if (!session) return Fail("the editor did not start in", folder.path());
   // The words as the editor shows them once the lines were left.

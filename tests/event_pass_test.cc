@@ -322,7 +322,7 @@ TEST_F(EventPassTest, TheNextStartSaysOnceWhereTheRecoveryCopyIs) {
   session_.reset();
   // Shown with the home folder as "~", so that the name fits the field.
   const std::string home = user_.path().substr(0, user_.path().size() - 1);
-  ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+  const test::ScopedEnvironment environment({{"HOME", home}});
   Start();
   EXPECT_EQ(Status(0), "Text kept at exit: ~" + copies[0].substr(home.size()));
   session_.reset();

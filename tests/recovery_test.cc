@@ -95,20 +95,21 @@ TEST_F(RecoveryTest, ACopyGoesToTheFirstFolderThatTakesIt) {
 
   state().current_source_path.clear();
   const TempDir temp;
-  const char* previous = std::getenv("TMPDIR");
-  const std::string saved = previous != nullptr ? previous : "";
-  setenv("TMPDIR", temp.path().c_str(), 1);
+  std::optional<test::ScopedEnvironment> environment;
+  environment.emplace(std::vector<std::pair<const char*, std::string>>{{"TMPDIR", temp.path()}});
   copy = Keep(&error);
   EXPECT_EQ(copy.rfind(temp.path() + "recovered-", 0), 0u) << copy;
   EXPECT_EQ(ReadAll(copy), "typed");
 
   WriteAll(temp.File("file"), "");
-  setenv("TMPDIR", temp.File("file/below").c_str(), 1);
+  environment.reset();
+  environment.emplace(
+      std::vector<std::pair<const char*, std::string>>{{"TMPDIR", temp.File("file/below")}});
   error.clear();
   EXPECT_EQ(Keep(&error), "");
   EXPECT_NE(error.find(DataFolder()), std::string::npos) << error;
   EXPECT_NE(error.find(temp.File("file/below")), std::string::npos) << error;
-  setenv("TMPDIR", saved.c_str(), 1);
+  environment.reset();
   EXPECT_EQ(Copies(temp.path()).size(), 1u);
 }
 

@@ -241,33 +241,7 @@ TEST_F(StartupTest, AUserFolderThatCannotBeMadeIsSaidWithTheSystemsReason) {
   EXPECT_TRUE(platform_.messages.empty());
 }
 
-// Sets environment variables for one test ("" unsets), and puts them back.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(std::vector<std::pair<const char*, std::string>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-      if (value.empty()) {
-        unsetenv(name);
-      } else {
-        setenv(name, value.c_str(), 1);
-      }
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name, value->c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
+using test::ScopedEnvironment;
 
 TEST(UserFolderTest, FollowsTheXdgRules) {
   const struct {

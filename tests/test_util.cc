@@ -55,6 +55,11 @@ void SetVariable(const char* name, const std::string& value) {
   SetEnvironmentVariableA(name, value.c_str());
 }
 
+void UnsetVariable(const char* name) {
+  _putenv_s(name, "");
+  SetEnvironmentVariableA(name, nullptr);
+}
+
 // The user's profile and its application folders, and the temporary folder.
 constexpr struct {
   const char* variable;
@@ -66,6 +71,8 @@ constexpr struct {
                     {"TMP", "\\tmp"}};
 #else
 void SetVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+void UnsetVariable(const char* name) { unsetenv(name); }
 
 constexpr struct {
   const char* variable;
@@ -107,6 +114,28 @@ std::vector<std::string> Entries(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+ScopedEnvironment::ScopedEnvironment(std::vector<std::pair<const char*, std::string>> values) {
+  for (const auto& [name, value] : values) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+    if (value.empty()) {
+      UnsetVariable(name);
+    } else {
+      SetVariable(name, value);
+    }
+  }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) {
+      SetVariable(it->first, *it->second);
+    } else {
+      UnsetVariable(it->first);
+    }
+  }
 }
 
 std::string ReadAll(const std::string& path) {

@@ -3,7 +3,9 @@
 #ifndef ZORBIC_TESTS_TEST_UTIL_H_
 #define ZORBIC_TESTS_TEST_UTIL_H_
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -39,6 +41,19 @@ class PrivateHome {
 
  private:
   std::string root_;
+};
+
+// Sets environment variables for one test ("" unsets), and puts each back
+// as it was when the object goes.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(std::vector<std::pair<const char*, std::string>> values);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 // Sets the writing routine's test faults for one test and clears them after it.

@@ -171,29 +171,9 @@ TEST_F(WineCompilerTest, BothBuildsWriteAnExecutableThatGetsTheIcon) {
   }
 }
 
-// Restores an environment variable when the test ends.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST_F(WineCompilerTest, WithoutWineTheJobSaysWhatIsMissing) {
-  ScopedEnv path("PATH", "/nowhere");
-  ScopedEnv wine("ZORBIC_WINE", "/nowhere/wine");
+  const test::ScopedEnvironment environment(
+      {{"PATH", "/nowhere"}, {"ZORBIC_WINE", "/nowhere/wine"}});
   SetText("print 1", 1);
   for (Qt::Key key : {Qt::Key_F4, Qt::Key_F5}) {
     platform_.messages.clear();
@@ -216,7 +196,7 @@ TEST_F(WineCompilerTest, ZorbicWineNamesTheWineToUse) {
   const std::string wrapper = games_.File("my-wine");
   WriteAll(wrapper, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexec wine \"$@\"\n");
   ASSERT_EQ(chmod(wrapper.c_str(), 0755), 0);
-  ScopedEnv wine("ZORBIC_WINE", wrapper.c_str());
+  const test::ScopedEnvironment environment({{"ZORBIC_WINE", wrapper}});
   SetText("do\rloop", 1);
   Key(Qt::Key_F4);
   EXPECT_EQ(Status(0), "Compilation Successful. ");
