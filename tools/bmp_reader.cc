@@ -204,7 +204,9 @@ bool DecodeUncompressed(Cursor* in, const Header& header, const std::vector<RgbP
   if (pixels != 0 && pixels <= options.max_pixels && row_size * header.height > in->remaining()) {
     return Fail(error, "truncated");
   }
-  if (!BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
+  // Rows are read in place, but the same rule holds for every reader.
+  if (!CheckStoredRow(header.width, header.height, row_size, options, error) ||
+      !BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
                   sink, error)) {
     return false;
   }
