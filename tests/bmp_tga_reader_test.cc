@@ -435,6 +435,24 @@ TEST(BmpReaderTest, ReadsRleFilesAsTheirUncompressedForm) {
   }
 }
 
+// The row rule of every reader, on a row stored in more bytes (4 a pixel)
+// than it decodes to (3).
+TEST(BmpReaderTest, RefusesAStoredRowOverTheLimit) {
+  BmpParts p;
+  p.width = 5, p.bpp = 32, p.pixels = std::string(20, '\x40');
+  const std::string file = MakeBmp(p);
+  Image image;
+  ImageBuilder at_limit(&image);
+  std::string error;
+  EXPECT_TRUE(ReadBmp(file, ReadOptions{.max_row_bytes = 20}, &at_limit, &error)) << error;
+  EXPECT_EQ(Colours(image), std::vector<std::uint32_t>(5, 0x404040));
+  Image refused;
+  ImageBuilder over(&refused);
+  EXPECT_FALSE(ReadBmp(file, ReadOptions{.max_row_bytes = 19}, &over, &error));
+  EXPECT_EQ(error, "too large: 5 x 1 pixels, rows of 20 bytes (at most 19)");
+  EXPECT_EQ(refused.width, 0u);  // the sink never began
+}
+
 TEST(BmpReaderTest, RefusesBadInputs) {
   std::vector<BadCase> cases;
   BmpParts plain;
