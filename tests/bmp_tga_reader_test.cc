@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/test_util.h"
 #include "tools/image.h"
 
 namespace zorbic {
@@ -377,12 +378,80 @@ std::vector<GoodCase> GoodBmps() {
     }
     cases.push_back({"RLE4, width 7", MakeBmp(p), 7, 2, expected});
   }
+  {
+    // Runs past the row end are cut there, runs below the last row dropped.
+    BmpParts p;
+    p.width = 3, p.height = 2, p.bpp = 8, p.compression = 1, p.colours_used = 3;
+    p.palette = {0x000000, 0xFFFFFF, 0xFF0000};
+    p.pixels = Bytes({
+        0x02, 0x01, 0x03, 0x02,              // bottom row: 1 1, then 2 2 2 cut to one
+        0x01, 0x01,                          // past the row end: dropped
+        0x00, 0x00,                          // end of line
+        0x00, 0x04, 0x02, 0x01, 0x02, 0x01,  // absolute 2 1 2 1, cut to three
+        0x00, 0x00,                          // end of line: below the last row
+        0x04, 0x01,                          // dropped
+        0x00, 0x01,                          // end of bitmap
+    });
+    const std::uint32_t w = 0xFFFFFF, r = 0xFF0000;
+    cases.push_back(
+        {"RLE8, runs past the row and image end", MakeBmp(p), 3, 2, {r, w, r, w, w, r}});
+    p.bpp = 4, p.compression = 2, p.colours_used = 0, p.palette = Greys16();
+    p.pixels = Bytes({
+        0x05, 0x12,                          // bottom row: 1 2 1 cut from 1 2 1 2 1
+        0x00, 0x00,                          // end of line
+        0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // absolute 3 4 5 cut from 3 4 5 6 7, padded
+        0x00, 0x01,                          // end of bitmap
+    });
+    cases.push_back({"RLE4, runs past the row end",
+                     MakeBmp(p),
+                     3,
+                     2,
+                     {0x333333, 0x444444, 0x555555, 0x111111, 0x222222, 0x111111}});
+  }
   return cases;
 }
 
 TEST(BmpReaderTest, DecodesEveryKind) { ExpectDecodes(DecodeBmp, GoodBmps()); }
 
 TEST(BmpReaderTest, RefusesEveryCutFile) { ExpectEveryCutRefused(DecodeBmp, GoodBmps()); }
+
+// Files as a common converter writes them, RLE8 at widths that are not a
+// multiple of four (each row's runs padded to the stored row's width, and
+// at width 1 a run after the last row), read as the same image saved
+// uncompressed. Made with `convert s.png -type Palette -compress RLE
+// bmp3:wN-rle8.bmp` and `-compress None bmp3:wN-plain.bmp`; that converter
+// writes no RLE4.
+TEST(BmpReaderTest, ReadsRleFilesAsTheirUncompressedForm) {
+  for (int width : {1, 2, 3, 5, 7, 333}) {
+    const std::string name = test::SourceDir() + "tests/fixtures/rle-bmp/w" + std::to_string(width);
+    SCOPED_TRACE(name);
+    Image rle, plain;
+    std::string error;
+    ASSERT_TRUE(Decode(DecodeBmp, test::ReadAll(name + "-plain.bmp"), &plain, &error)) << error;
+    ASSERT_TRUE(Decode(DecodeBmp, test::ReadAll(name + "-rle8.bmp"), &rle, &error)) << error;
+    EXPECT_EQ(rle.width, static_cast<std::uint32_t>(width));
+    EXPECT_EQ(rle.height, plain.height);
+    EXPECT_EQ(rle.rgb, plain.rgb);
+  }
+}
+
+// The row rule of every reader, on a row stored in more bytes (4 a pixel)
+// than it decodes to (3).
+TEST(BmpReaderTest, RefusesAStoredRowOverTheLimit) {
+  BmpParts p;
+  p.width = 5, p.bpp = 32, p.pixels = std::string(20, '\x40');
+  const std::string file = MakeBmp(p);
+  Image image;
+  ImageBuilder at_limit(&image);
+  std::string error;
+  EXPECT_TRUE(ReadBmp(file, ReadOptions{.max_row_bytes = 20}, &at_limit, &error)) << error;
+  EXPECT_EQ(Colours(image), std::vector<std::uint32_t>(5, 0x404040));
+  Image refused;
+  ImageBuilder over(&refused);
+  EXPECT_FALSE(ReadBmp(file, ReadOptions{.max_row_bytes = 19}, &over, &error));
+  EXPECT_EQ(error, "too large: 5 x 1 pixels, rows of 20 bytes (at most 19)");
+  EXPECT_EQ(refused.width, 0u);  // the sink never began
+}
 
 TEST(BmpReaderTest, RefusesBadInputs) {
   std::vector<BadCase> cases;
@@ -449,22 +518,11 @@ TEST(BmpReaderTest, RefusesBadInputs) {
     p.pixels = std::move(stream);
     cases.push_back({"RLE8 " + name, MakeBmp(p), reason});
   };
-  rle8("run past the row end", Bytes({0x04, 0x01, 0x00, 0x01}), "corrupt data");
-  rle8("absolute run past the row end", Bytes({0x01, 0x01, 0x00, 0x03, 1, 1, 1, 0, 0, 1}),
-       "corrupt data");
-  rle8("run below the last row", Bytes({0x03, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}),
-       "corrupt data");
   rle8("delta past the row end", Bytes({0x00, 0x02, 0x04, 0x00, 0x00, 0x01}), "corrupt data");
   rle8("delta past the last row", Bytes({0x00, 0x02, 0x00, 0x02, 0x00, 0x01}), "corrupt data");
   rle8("index beyond the palette", Bytes({0x01, 0x02, 0x00, 0x01}), out_of_range);
   rle8("without end of bitmap", Bytes({0x03, 0x01, 0x00, 0x00}), "truncated");
   rle8("absolute run cut short", Bytes({0x00, 0x03, 1, 1}), "truncated");
-  {
-    BmpParts p = rle;
-    p.bpp = 4, p.compression = 2, p.palette = Greys16(), p.colours_used = 0;
-    p.pixels = Bytes({0x04, 0x12, 0x00, 0x01});
-    cases.push_back({"RLE4 run past the row end", MakeBmp(p), "corrupt data"});
-  }
   ExpectRefuses(DecodeBmp, cases);
 }
 

@@ -82,6 +82,24 @@ TEST(PixelSinkTest, EveryReaderRefusesAnImageOverTheLimitBeforeAnyPixel) {
   }
 }
 
+// No reader holds a row of more bytes than the limit; a decoded row is
+// three bytes a pixel, a stored one may be more.
+TEST(PixelSinkTest, EveryReaderRefusesARowOverTheLimitBeforeAnyPixel) {
+  for (const char* name : kSeeds) {
+    SCOPED_TRACE(name);
+    const std::string bytes = Seed(name);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(bytes, &image, &error)) << error;
+    RecordingSink over;
+    EXPECT_FALSE(
+        ReadImage(bytes, ReadOptions{.max_row_bytes = 3u * image.width - 1}, &over, &error));
+    EXPECT_EQ(error.substr(0, 10), "too large:") << error;
+    EXPECT_NE(error.find(", rows of "), std::string::npos) << error;
+    EXPECT_EQ(over.begins, 0);
+  }
+}
+
 // The stores put rows from the bottom up and pixels from right to left back
 // in order; the memblock made from the reader's rows is the one made from
 // the decoded image.
@@ -216,6 +234,9 @@ TEST(PixelSinkTest, ASmallFileClaimingAHugeImageIsRefusedWithoutItsMemory) {
       {"JPEG", HugeJpeg()},
       {"PNG", HugePng(false)},
       {"interlaced PNG", HugePng(true)},
+      // One row of 268,435,456 pixels: 2 GiB as stored, 768 MiB as RGB.
+      {"PNG, 16-bit RGBA row", ReadAll(SourceDir() + "tests/fixtures/wide/rgba16-268435456x1.png")},
+      {"PNG, 8-bit RGB row", ReadAll(SourceDir() + "tests/fixtures/wide/rgb8-268435456x1.png")},
   };
   test::TempDir dir;
   for (const auto& file : kFiles) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/test_util.h"
 #include "tools/image.h"
 
 namespace zorbic {
@@ -385,6 +386,60 @@ TEST(PngDecodeTest, RefusesBadFilesWithAReason) {
       {"not zlib", WithIdatData(good, Bytes(40, '\x55')), "corrupt data:"},
   };
   for (const BadFile& bad : cases) ExpectFailure(DecodePng, bad);
+}
+
+// A row is held whole before its data arrives, so its size is checked as
+// well as the pixel count: as the file stores it (16-bit RGBA, 8 bytes a
+// pixel) and as decoded (3 bytes a pixel, here from 1 bit a pixel).
+TEST(PngDecodeTest, RefusesARowOverTheLimitBeforeAnyPixel) {
+  const struct {
+    PngCase png;
+    std::uint64_t row_bytes;  // the larger of the two
+  } kCases[] = {
+      {{"RGBA 16", kRgba, 16, 7, 3}, 8 * 7},
+      {{"interlaced RGBA 16", kRgba, 16, 7, 3, true}, 8 * 7},
+      {{"grey 1", PNG_COLOR_TYPE_GRAY, 1, 20, 2}, 3 * 20},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.png.name);
+    const PngPicture picture = MakePngPicture(c.png);
+    const Bytes file = WritePng(c.png, picture);
+    Image image;
+    ImageBuilder at_limit(&image);
+    std::string error;
+    EXPECT_TRUE(ReadPng(file, ReadOptions{.max_row_bytes = c.row_bytes}, &at_limit, &error))
+        << error;
+    EXPECT_EQ(image.rgb, picture.expected);
+
+    Image refused;
+    ImageBuilder over(&refused);
+    EXPECT_FALSE(ReadPng(file, ReadOptions{.max_row_bytes = c.row_bytes - 1}, &over, &error));
+    EXPECT_EQ(error, "too large: " + std::to_string(c.png.width) + " x " +
+                         std::to_string(c.png.height) + " pixels, rows of " +
+                         std::to_string(c.row_bytes) + " bytes (at most " +
+                         std::to_string(c.row_bytes - 1) + ")");
+    EXPECT_EQ(refused.width, 0u);  // the sink never began
+  }
+}
+
+// 74 bytes whose header claims one row of 268,435,456 pixels: within the
+// pixel cap, but no real image has such a row. How little memory the
+// refusal takes is measured in pixel_sink_test.
+TEST(PngDecodeTest, RefusesTheOneRowOfAQuarterGigapixel) {
+  const struct {
+    const char* file;
+    const char* row_bytes;
+  } kFiles[] = {
+      {"rgba16-268435456x1.png", "2147483648"},
+      {"rgb8-268435456x1.png", "805306368"},
+  };
+  for (const auto& f : kFiles) {
+    const Bytes bytes = test::ReadAll(test::SourceDir() + "tests/fixtures/wide/" + f.file);
+    ASSERT_EQ(bytes.size(), 74u) << f.file;
+    ExpectFailure(DecodePng, {f.file, bytes,
+                              std::string("too large: 268435456 x 1 pixels, rows of ") +
+                                  f.row_bytes + " bytes (at most 268435456)"});
+  }
 }
 
 // Warnings about chunks the converter ignores must not cost the image.

@@ -7,7 +7,11 @@
 // for 8-bit fields and gives (v * 255 + 15) / 31 for 5-bit ones. A palette
 // index at or beyond the palette's length is an error, never clamped. A file
 // shorter than its rows with their padding, or an RLE stream that stops
-// before its end-of-bitmap escape, is "truncated".
+// before its end-of-bitmap escape, is "truncated". An RLE run that reaches
+// past the row end is cut there, and one below the last row is dropped:
+// common writers pad each row's runs out to the stored row's width (a
+// multiple of four pixels), some with a run after the last row, and other
+// readers show such files. A delta past the image end stays an error.
 
 #include <algorithm>
 #include <bit>
@@ -204,7 +208,9 @@ bool DecodeUncompressed(Cursor* in, const Header& header, const std::vector<RgbP
   if (pixels != 0 && pixels <= options.max_pixels && row_size * header.height > in->remaining()) {
     return Fail(error, "truncated");
   }
-  if (!BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
+  // Rows are read in place, but the same rule holds for every reader.
+  if (!CheckStoredRow(header.width, header.height, row_size, options, error) ||
+      !BeginImage(header.width, header.height, PixelOrder{.bottom_up = !header.top_down}, options,
                   sink, error)) {
     return false;
   }
@@ -257,11 +263,10 @@ bool DecodeRle(Cursor* in, const Header& header, const std::vector<RgbPixel>& pa
   const bool four_bit = header.compression == kBiRle4;
   PixelBatch batch(sink);
   std::uint64_t x = 0, row = 0;  // row may pass the last one through end-of-line escapes
-  // Checks that `count` more pixels fit on the current row.
-  auto room = [&](std::uint64_t count) {
-    if (row >= height) return Fail(error, "corrupt data: RLE run past the image end");
-    if (x + count > width) return Fail(error, "corrupt data: RLE run past the row end");
-    return true;
+  // How many of a run's `count` pixels land in the image; x stays at the row
+  // end once a run has reached it.
+  auto shown = [&](std::uint64_t count) {
+    return row < height ? std::min(count, width - x) : std::uint64_t{0};
   };
   auto put = [&](unsigned index) {
     RgbPixel colour;
@@ -283,8 +288,7 @@ bool DecodeRle(Cursor* in, const Header& header, const std::vector<RgbPixel>& pa
     std::uint32_t count = 0, value = 0;
     if (!in->U8(&count) || !in->U8(&value)) return Fail(error, "truncated");
     if (count > 0) {
-      if (!room(count)) return false;
-      for (std::uint32_t i = 0; i < count; ++i) {
+      for (std::uint64_t i = 0, n = shown(count); i < n; ++i) {
         const unsigned index = four_bit ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value;
         if (!put(index)) return false;
       }
@@ -303,8 +307,7 @@ bool DecodeRle(Cursor* in, const Header& header, const std::vector<RgbPixel>& pa
       const std::size_t size = four_bit ? (value + 1) / 2 : value;
       std::string_view bytes;
       if (!in->Take(size, &bytes) || !in->Skip(size % 2)) return Fail(error, "truncated");
-      if (!room(value)) return false;
-      for (std::uint32_t i = 0; i < value; ++i) {
+      for (std::uint64_t i = 0, n = shown(value); i < n; ++i) {
         const unsigned byte = Byte(bytes, four_bit ? i / 2 : i);
         const unsigned index = four_bit ? (i % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte;
         if (!put(index)) return false;

@@ -75,6 +75,25 @@ bool DecodeTga(std::string_view bytes, Image* image, std::string* error) {
   return DecodeWith(ReadTga, bytes, image, error);
 }
 
+namespace {
+
+bool RowTooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t row_bytes,
+                 const ReadOptions& options, std::string* error) {
+  *error = "too large: " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, rows of " + std::to_string(row_bytes) + " bytes (at most " +
+           std::to_string(options.max_row_bytes) + ")";
+  return false;
+}
+
+}  // namespace
+
+bool CheckStoredRow(std::uint64_t width, std::uint64_t height, std::uint64_t row_bytes,
+                    const ReadOptions& options, std::string* error) {
+  if (row_bytes > options.max_row_bytes)
+    return RowTooLarge(width, height, row_bytes, options, error);
+  return true;
+}
+
 bool BeginImage(std::uint64_t width, std::uint64_t height, PixelOrder order,
                 const ReadOptions& options, PixelSink* sink, std::string* error) {
   if (width == 0 || height == 0) {
@@ -86,6 +105,8 @@ bool BeginImage(std::uint64_t width, std::uint64_t height, PixelOrder order,
     *error = "too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     return false;
   }
+  if (3 * width > options.max_row_bytes)
+    return RowTooLarge(width, height, 3 * width, options, error);
   return sink->Begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), order,
                      error);
 }

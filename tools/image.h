@@ -32,8 +32,15 @@ struct RgbPixel {
 // More pixels than this are refused before any of them is decoded.
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 28;
 
+// A row of more bytes than this, as the file stores it or as three bytes a
+// pixel, is refused before any row is allocated: a row is held whole before
+// its data has been read, so a few header bytes could otherwise ask for
+// gigabytes. No real image comes near it (it is 89 million RGB pixels).
+inline constexpr std::uint64_t kMaxRowBytes = std::uint64_t{1} << 28;
+
 struct ReadOptions {
   std::uint64_t max_pixels = kMaxImagePixels;
+  std::uint64_t max_row_bytes = kMaxRowBytes;
 };
 
 // How a file stores its pixels: rows follow each other, each row's pixels
@@ -132,7 +139,13 @@ bool DecodeJpeg(std::string_view bytes, Image* image, std::string* error);
 bool DecodePng(std::string_view bytes, Image* image, std::string* error);
 bool DecodeTga(std::string_view bytes, Image* image, std::string* error);
 
-// For the readers: checks the size against the options and begins the sink.
+// For the readers: refuses a row the file stores in more than the options'
+// bytes; call it before anything the size of a row is allocated.
+bool CheckStoredRow(std::uint64_t width, std::uint64_t height, std::uint64_t row_bytes,
+                    const ReadOptions& options, std::string* error);
+
+// For the readers: checks the size (the pixels, and the row at three bytes
+// a pixel) against the options and begins the sink.
 bool BeginImage(std::uint64_t width, std::uint64_t height, PixelOrder order,
                 const ReadOptions& options, PixelSink* sink, std::string* error);
 

@@ -123,6 +123,15 @@ bool RunPngHeader(png_structp png, png_infop info, const ReadOptions& options, P
 
   layout->width = png_get_image_width(png, info);
   layout->height = png_get_image_height(png, info);
+  // libpng holds rows as the file stores them (twice, with the previous
+  // row for the filters) from png_read_update_info on.
+  const std::uint64_t stored_row_bytes =
+      (std::uint64_t{layout->width} * png_get_channels(png, info) * png_get_bit_depth(png, info) +
+       7) /
+      8;
+  if (!CheckStoredRow(layout->width, layout->height, stored_row_bytes, options, error)) {
+    return false;
+  }
   if (!BeginImage(layout->width, layout->height, PixelOrder{}, options, sink, error)) return false;
 
   // Colours as stored: only unpacking and expansion, never gamma or
