@@ -21,3 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# MinGW's libz.dll.a lies beside libz.a, and CMake would take the import
+# library: the program would then need a zlib1.dll that Windows lacks.
+set(ZLIB_USE_STATIC_LIBS ON)
