@@ -19,6 +19,7 @@
 
 #include "editor/case_map.h"
 #include "editor/high_byte_glyphs.h"
+#include "editor/text_pointer.h"
 #include "editor/zorbic_lexer.h"
 #include "platform/windows1252.h"
 #include "tools/keyword_table.h"
@@ -185,7 +186,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
           [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
-              SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+              SendScintilla(SCI_CHANGEINSERTION, uintptr_t{0}, "");
             }
             if ((modification & (SC_MOD_INSERTCHECK | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE |
                                  SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
@@ -260,7 +261,7 @@ void EditorControl::ShowCompletion() {
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
     SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_PERFORMSORT));
     SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
-    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(typed.size()), list.c_str());
+    SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(typed.size()), list.c_str());
     return;
   }
 }
@@ -279,8 +280,7 @@ std::string_view EditorControl::LineView(int line) const {
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
   if (end <= start) return {};
-  const auto* text = reinterpret_cast<const char*>(
-      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  const char* text = TextPointer(*this, start, end - start);
   return text == nullptr ? std::string_view()
                          : std::string_view(text, static_cast<size_t>(end - start));
 }
@@ -499,7 +499,7 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
   // REPLACESEL is an ordinary edit: it replaces the selection, goes into the
   // undo history and meets the capacity check like any typed character.
   const std::string bytes = EncodeWindows1252(typed);
-  SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
+  SendScintilla(SCI_REPLACESEL, uintptr_t{0}, bytes.c_str());
   event->accept();
 }
 
