@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QStandardPaths>
 #include <cstdio>
