@@ -4,7 +4,7 @@ SANITIZE ?= OFF
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench fuzz package clean windows test-windows
+.PHONY: all deps configure build run test bench fuzz package clean windows windows-qt test-windows
 
 all: build
 
@@ -13,7 +13,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
-	  -DZORBIC_WERROR=ON >/dev/null
+	  -DZORBIC_WERROR=ON -DZORBIC_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS_DIR)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,15 +29,32 @@ test: build windows
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
 # libraries could be built), the stand-in zr.exe and the core tests, cross-
-# built for Windows with MinGW-w64 into $(WINDOWS_DIR).
+# built for Windows with MinGW-w64 into $(WINDOWS_DIR); and the editor,
+# zorbicide.exe, once Qt and QScintilla are cross-built (make windows-qt,
+# or WINDOWS_QT=1 here). That is opt-in: it costs about 20 minutes on 2
+# cores the first time; later builds find it in the cache.
 WINDOWS_DIR ?= build-windows
+WINDOWS_QT ?=
 windows: deps
 	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
 	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	@if [ -n "$(WINDOWS_QT)" ]; then JOBS=$(JOBS) sh scripts/windows-qt.sh >/dev/null; fi
+	@qt=$$(sh scripts/windows-qt.sh --prefix); \
+	if [ -f "$$qt/zorbic-cache.txt" ]; then \
+	  gui="-DZORBIC_GUI=ON -DZORBIC_WINDOWS_QT=$$qt"; \
+	else \
+	  gui="-DZORBIC_GUI=OFF -DZORBIC_WINDOWS_QT="; rm -f $(WINDOWS_DIR)/zorbicide.exe; \
+	  echo "No Qt for Windows in $$qt: the Windows build leaves the editor out (make windows-qt builds it)"; \
+	fi; \
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
-	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs >/dev/null
+	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs $$gui >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Qt and QScintilla cross-built for the Windows editor, once per machine,
+# into a cache outside the clone (scripts/windows-qt.sh says where).
+windows-qt: deps
+	@JOBS=$(JOBS) sh scripts/windows-qt.sh
 
 # The Windows core tests, zorbic-format's and zr.exe's included, under Wine.
 test-windows: windows
