@@ -30,7 +30,7 @@ for program in "$@"; do
   fi
   foreign=""
   for name in $names; do
-    base=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/\.\(dll\|drv\)$//')
+    base=$(echo "$name" | tr '[:upper:]' '[:lower:]' | sed 's/\.\(dll\|drv\)$//')
     case " $(echo $system_dlls) " in
       *" $base "*) ;;
       *) foreign="$foreign $name" ;;

@@ -70,7 +70,9 @@ same_upstream() {
   # shellcheck disable=SC2086
   apt-cache $DEBIAN_SOURCE_APT showsrc "$1" | sed -n "s/^Version: \(${2%%+*}[+-].*\)/\1/p" | sort -rVu
 }
+# shellcheck disable=SC2046
 debian_source_fetch qt6-base "$qt_version" $(same_upstream qt6-base "$qt_version")
+# shellcheck disable=SC2046
 debian_source_fetch qscintilla2 "$qscintilla_version" \
   $(same_upstream qscintilla2 "$qscintilla_version")
 qt_source=$(ls -d "$work"/qt6-base-*/ | head -1)
