@@ -28,23 +28,30 @@ test: build windows
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
-# libraries could be built), the stand-in zr.exe and the core tests, cross-
-# built for Windows with MinGW-w64 into $(WINDOWS_DIR); and the editor,
-# zorbicide.exe, once Qt and QScintilla are cross-built (make windows-qt,
-# or WINDOWS_QT=1 here). That is opt-in: it costs about 20 minutes on 2
-# cores the first time; later builds find it in the cache.
+# libraries could be built), the stand-in zr.exe, the core tests and the
+# editor zorbicide.exe, cross-built for Windows with MinGW-w64 into
+# $(WINDOWS_DIR). The editor's Qt and QScintilla are cross-built once per
+# machine into a cache outside the clone (about 20 minutes on 2 cores);
+# WINDOWS_QT=0 never builds them, using the cache only when it is there.
 WINDOWS_DIR ?= build-windows
-WINDOWS_QT ?=
+WINDOWS_QT ?= 1
 windows: deps
 	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
 	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
-	@if [ -n "$(WINDOWS_QT)" ]; then JOBS=$(JOBS) sh scripts/windows-qt.sh >/dev/null; fi
+	@if [ "$(WINDOWS_QT)" != 0 ]; then \
+	  JOBS=$(JOBS) sh scripts/windows-qt.sh >/dev/null; status=$$?; \
+	  [ $$status = 0 ] || [ $$status = 3 ] || exit $$status; \
+	fi
 	@qt=$$(sh scripts/windows-qt.sh --prefix); \
-	if [ -f "$$qt/zorbic-cache.txt" ]; then \
-	  gui="-DZORBIC_GUI=ON -DZORBIC_WINDOWS_QT=$$qt"; \
-	else \
+	gui="-DZORBIC_GUI=ON -DZORBIC_WINDOWS_QT=$$qt"; \
+	if [ ! -f "$$qt/zorbic-cache.txt" ]; then \
+	  missing="Qt for Windows ($$qt)"; \
+	elif [ ! -f $(WINDOWS_DIR)/libs/lib/libpng16.a ] || [ ! -f $(WINDOWS_DIR)/libs/lib/libjpeg.a ]; then \
+	  missing="the image libraries for Windows"; \
+	fi; \
+	if [ -n "$$missing" ]; then \
+	  echo "No $$missing: the Windows build leaves the editor out"; \
 	  gui="-DZORBIC_GUI=OFF -DZORBIC_WINDOWS_QT="; rm -f $(WINDOWS_DIR)/zorbicide.exe; \
-	  echo "No Qt for Windows in $$qt: the Windows build leaves the editor out (make windows-qt builds it)"; \
 	fi; \
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \

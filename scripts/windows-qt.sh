@@ -9,6 +9,7 @@
 # tools then serve the cross build.
 #   windows-qt.sh           builds the cache unless it is there; prints its folder
 #   windows-qt.sh --prefix  prints the folder only (it may not exist yet)
+# Exit status 3: the sources could not be fetched (no network, say).
 # The build runs in a work folder beside the cache and is moved into place
 # when complete, so a broken or killed build never counts as one.
 set -e
@@ -61,8 +62,15 @@ rm -rf "$work"
 mkdir -p "$work"
 start=$(date +%s)
 . "$root/scripts/debian-source.sh"
+echo "Qt and QScintilla for Windows, once per machine (about 20 minutes on 2 cores, 5 on 15)" >&2
 echo "Fetching the sources of Qt $qt_version and QScintilla $qscintilla_version" >&2
-debian_source_setup "$work" >&2
+unfetched() {
+  echo "The sources of Qt or QScintilla could not be fetched" >&2
+  cd "$cache_root"
+  rm -rf "$work"
+  exit 3
+}
+debian_source_setup "$work" >&2 || unfetched
 cd "$work"
 # The host's version first: its tools must match. The same upstream
 # version with another Debian revision after that.
@@ -71,10 +79,10 @@ same_upstream() {
   apt-cache $DEBIAN_SOURCE_APT showsrc "$1" | sed -n "s/^Version: \(${2%%+*}[+-].*\)/\1/p" | sort -rVu
 }
 # shellcheck disable=SC2046
-debian_source_fetch qt6-base "$qt_version" $(same_upstream qt6-base "$qt_version")
+debian_source_fetch qt6-base "$qt_version" $(same_upstream qt6-base "$qt_version") || unfetched
 # shellcheck disable=SC2046
 debian_source_fetch qscintilla2 "$qscintilla_version" \
-  $(same_upstream qscintilla2 "$qscintilla_version")
+  $(same_upstream qscintilla2 "$qscintilla_version") || unfetched
 qt_source=$(ls -d "$work"/qt6-base-*/ | head -1)
 qscintilla_source=$(ls -d "$work"/qscintilla2-*/ | head -1)
 
