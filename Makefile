@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps deps-test deps-windows configure build run test bench fuzz package clean \
-	windows test-windows
+	windows windows-qt test-windows
 
 all: build
 
@@ -25,7 +25,8 @@ configure: deps
 	if command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 && command -v wine >/dev/null 2>&1 && \
 	  command -v wineboot >/dev/null 2>&1; then standin=ON; fi; \
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_SANITIZE=$(SANITIZE) \
-	  -DZORBIC_WERROR=ON -DZORBIC_WINDOWS_STANDIN=$$standin >/dev/null
+	  -DZORBIC_WERROR=ON -DZORBIC_WINDOWS_STANDIN=$$standin \
+	  -DZORBIC_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS_DIR)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -41,16 +42,40 @@ test: deps-test
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
-# libraries could be built), the stand-in zr.exe and the core tests, cross-
-# built for Windows with MinGW-w64 into $(WINDOWS_DIR).
+# libraries could be built), the stand-in zr.exe, the core tests and the
+# editor zorbicide.exe, cross-built for Windows with MinGW-w64 into
+# $(WINDOWS_DIR). The editor's Qt and QScintilla are cross-built once per
+# machine into a cache outside the clone (about 20 minutes on 2 cores);
+# WINDOWS_QT=0 never builds them, using the cache only when it is there.
 WINDOWS_DIR ?= build-windows
+WINDOWS_QT ?= 1
 windows: deps-windows
 	@JOBS=$(JOBS) sh scripts/windows-libs.sh $(WINDOWS_DIR) || \
 	  echo "libpng or libjpeg-turbo not built: the Windows build leaves the image readers out"
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	@if [ "$(WINDOWS_QT)" != 0 ]; then \
+	  JOBS=$(JOBS) sh scripts/windows-qt.sh >/dev/null; status=$$?; \
+	  [ $$status = 0 ] || [ $$status = 3 ] || exit $$status; \
+	fi
+	@qt=$$(sh scripts/windows-qt.sh --prefix); \
+	gui="-DZORBIC_GUI=ON -DZORBIC_WINDOWS_QT=$$qt"; \
+	if [ ! -f "$$qt/zorbic-cache.txt" ]; then \
+	  missing="Qt for Windows ($$qt)"; \
+	elif [ ! -f $(WINDOWS_DIR)/libs/lib/libpng16.a ] || [ ! -f $(WINDOWS_DIR)/libs/lib/libjpeg.a ]; then \
+	  missing="the image libraries for Windows"; \
+	fi; \
+	if [ -n "$$missing" ]; then \
+	  echo "No $$missing: the Windows build leaves the editor out"; \
+	  gui="-DZORBIC_GUI=OFF -DZORBIC_WINDOWS_QT="; rm -f $(WINDOWS_DIR)/zorbicide.exe; \
+	fi; \
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
-	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs >/dev/null
+	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs $$gui >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Qt and QScintilla cross-built for the Windows editor, once per machine,
+# into a cache outside the clone (scripts/windows-qt.sh says where).
+windows-qt: deps-windows
+	@JOBS=$(JOBS) sh scripts/windows-qt.sh
 
 # The Windows core tests, zorbic-format's and zr.exe's included, under Wine.
 test-windows: windows

@@ -13,7 +13,8 @@ namespace zorbic {
 
 // Reads the signal watch's pipe (WatchTerminationSignals, called first in
 // main) on the event loop, in every loop: the main one and those of
-// dialogs, tool windows and the compiler's wait.
+// dialogs, tool windows and the compiler's wait. On Windows it watches
+// nothing yet (termination_win.cc).
 class TerminationWatch {
  public:
   TerminationWatch(int pipe_read_end, std::function<void()> on_request);

@@ -21,3 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# MinGW's libz.dll.a lies beside libz.a, and CMake would take the import
+# library: the program would then need a zlib1.dll that Windows lacks.
+set(ZLIB_USE_STATIC_LIBS ON)
+# A build folder configured before that took the import library keeps it in
+# its cache; the static archive replaces it there too.
+if(ZLIB_LIBRARY_RELEASE MATCHES "\\.dll\\.a$" AND EXISTS "/usr/${ZORBIC_MINGW_TRIPLET}/lib/libz.a")
+  set(ZLIB_LIBRARY_RELEASE "/usr/${ZORBIC_MINGW_TRIPLET}/lib/libz.a" CACHE FILEPATH "zlib, static" FORCE)
+endif()

@@ -22,6 +22,7 @@
 
 #include "editor/case_map.h"
 #include "editor/high_byte_glyphs.h"
+#include "editor/text_pointer.h"
 #include "editor/zorbic_lexer.h"
 #include "platform/windows1252.h"
 #include "tools/keyword_table.h"
@@ -203,7 +204,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
           [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
-              SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+              SendScintilla(SCI_CHANGEINSERTION, uintptr_t{0}, "");
               insertion_refused_ = true;
             }
             if ((modification & (SC_MOD_INSERTCHECK | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE |
@@ -236,7 +237,7 @@ void EditorControl::SetEditorFont(const QFont& font) {
   const QByteArray face = font.family().toLatin1();
   const auto size =
       static_cast<long>(font.pointSizeF() * static_cast<int>(SC_FONT_SIZE_MULTIPLIER));
-  for (unsigned long style = 0; style <= STYLE_MAX; ++style) {
+  for (uintptr_t style = 0; style <= STYLE_MAX; ++style) {
     if (style == STYLE_LINENUMBER) continue;
     SendScintilla(SCI_STYLESETFONT, style, face.constData());
     SendScintilla(SCI_STYLESETSIZEFRACTIONAL, style, size);
@@ -289,7 +290,7 @@ void EditorControl::ShowCompletion() {
     SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
     SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_PERFORMSORT));
     SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
-    SendScintilla(SCI_AUTOCSHOW, static_cast<unsigned long>(typed.size()), list.c_str());
+    SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(typed.size()), list.c_str());
     return;
   }
 }
@@ -308,8 +309,7 @@ std::string_view EditorControl::LineView(int line) const {
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
   if (end <= start) return {};
-  const auto* text = reinterpret_cast<const char*>(
-      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+  const char* text = TextPointer(*this, start, end - start);
   return text == nullptr ? std::string_view()
                          : std::string_view(text, static_cast<size_t>(end - start));
 }
@@ -604,7 +604,7 @@ void EditorControl::keyPressEvent(QKeyEvent* event) {
   // undo history and meets the capacity check like any typed character.
   const std::string bytes = EncodeWindows1252(typed);
   insertion_refused_ = false;
-  SendScintilla(SCI_REPLACESEL, 0UL, bytes.c_str());
+  SendScintilla(SCI_REPLACESEL, uintptr_t{0}, bytes.c_str());
   if (unmappable > 0 && !insertion_refused_) emit Notice(ReplacedNotice(unmappable));
   event->accept();
 }

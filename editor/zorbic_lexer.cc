@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/line_formatter.h"
+#include "editor/text_pointer.h"
 
 namespace zorbic {
 namespace {
@@ -124,8 +125,7 @@ void ZorbicLexer::StyleLines(long first_line, long last_line) {
   // One look at the text and one styling message for all the lines asked
   // for: a message per line costs more than scanning the line, and each
   // styling message makes the control look over its cached layouts.
-  const char* text = reinterpret_cast<const char*>(
-      control->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, from, to - from));
+  const char* text = TextPointer(*control, from, to - from);
   if (text == nullptr) return;
   std::string styles(static_cast<size_t>(to - from), static_cast<char>(kDefault));
   std::vector<LineSpan> spans;
@@ -148,8 +148,8 @@ void ZorbicLexer::StyleLines(long first_line, long last_line) {
     line_start = line_end + 1;
   }
   startStyling(from);
-  control->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX,
-                         static_cast<unsigned long>(styles.size()), styles.data());
+  control->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
+                         styles.data());
 }
 
 }  // namespace zorbic

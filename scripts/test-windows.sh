@@ -1,9 +1,21 @@
 #!/bin/sh
-# Runs the cross-built core tests under Wine, in a Wine prefix of the build
-# folder's own: made on the first run (a few seconds), reused after that.
-# No Mono or Gecko is offered and no display is needed.
+# Checks the import tables of the cross-built programs, then runs the
+# cross-built core tests under Wine, in a Wine prefix of the build folder's
+# own: made on the first run (a few seconds), reused after that. No Mono or
+# Gecko is offered and no display is needed.
 set -e
 dir=$(cd "${1:-build-windows}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+# What the build made for shipping, and the tests: system DLLs only.
+# zorbic-memblock.exe and zorbicide.exe are left out of a build without the
+# image libraries or Qt.
+programs="$dir/zorbic-format.exe $dir/zr.exe $dir/zorbic_core_tests.exe"
+for optional in zorbic-memblock.exe zorbicide.exe; do
+  [ -f "$dir/$optional" ] && programs="$programs $dir/$optional"
+done
+imports=0
+# shellcheck disable=SC2086
+sh "$root/scripts/check-windows-imports.sh" $programs || imports=1
 shards=${JOBS:-4}
 # A fixed locale gives the same ANSI code page (1252) on every machine.
 export WINEPREFIX="$dir/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
@@ -51,4 +63,8 @@ while [ "$i" -lt "$shards" ]; do
 done
 echo "Windows: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ] || status=1
+if [ "$imports" != 0 ]; then
+  echo "FAILED: a Windows program imports a DLL that Windows does not ship (see above)"
+  status=1
+fi
 exit "$status"
