@@ -65,24 +65,21 @@ class LineBarKeys : public QObject {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    const int value = bar_->value();
     switch (key->key()) {
       case Qt::Key_Left:
-        bar_->setValue(bar_->value() - 1);
+      case Qt::Key_Up:
+        bar_->setValue(value - 1);
         return true;
       case Qt::Key_Right:
-        bar_->setValue(bar_->value() + 1);
-        return true;
-      case Qt::Key_Up:
-        bar_->setValue(bar_->value() - 1);
-        return true;
       case Qt::Key_Down:
-        bar_->setValue(bar_->value() + 1);
+        bar_->setValue(value + 1);
         return true;
       case Qt::Key_PageUp:
-        bar_->setValue(bar_->value() - page_);
+        bar_->setValue(value - page_);
         return true;
       case Qt::Key_PageDown:
-        bar_->setValue(bar_->value() + page_);
+        bar_->setValue(value + page_);
         return true;
       case Qt::Key_Home:
         bar_->setValue(bar_->minimum());
