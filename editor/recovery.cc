@@ -159,6 +159,8 @@ std::string KeepTextOnTermination(Workspace& workspace, std::string* error) {
 std::string TakeRecoveryNote(const std::string& data_directory) {
   if (data_directory.empty()) return std::string();
   const std::string note = data_directory + kNoteName;
+  // Most starts have no note: no lock file is made for nothing.
+  if (!PathExists(note)) return std::string();
   std::string bytes, error;
   {
     NameLock lock;
