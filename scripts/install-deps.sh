@@ -19,7 +19,7 @@ set -e
 BUILD="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc"
 TEST="xvfb xdotool lintian man-db appstream desktop-file-utils"
-WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64"
+WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 nsis zip"
 PACKAGES="$BUILD"
 for word in "$@"; do
   case "$word" in

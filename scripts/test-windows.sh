@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks the import tables of the cross-built programs, then runs the
-# cross-built core tests under Wine, in a Wine prefix of the build folder's
-# own: made on the first run (a few seconds), reused after that. No Mono or
-# Gecko is offered and no display is needed.
+# cross-built core tests and the window tests under Wine, in a Wine prefix
+# of the build folder's own: made on the first run (a few seconds), reused
+# after that. No Mono or Gecko is offered and no display is needed.
 set -e
 dir=$(cd "${1:-build-windows}" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # zorbic-memblock.exe and zorbicide.exe are left out of a build without the
 # image libraries or Qt.
 programs="$dir/zorbic-format.exe $dir/zr.exe $dir/zorbic_core_tests.exe"
-for optional in zorbic-memblock.exe zorbicide.exe; do
+for optional in zorbic-memblock.exe zorbicide.exe zorbic_gui_tests.exe zorbic_recording_compiler.exe; do
   [ -f "$dir/$optional" ] && programs="$programs $dir/$optional"
 done
 imports=0
@@ -24,43 +24,66 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
 fi
 cd "$dir"
-echo "Windows core tests under Wine, in $shards parts at once"
-# Each part is one process: a Wine start costs more than most tests.
-i=0
-pids=""
-while [ "$i" -lt "$shards" ]; do
-  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-    wine ./zorbic_core_tests.exe --gtest_brief=1 >"wine-tests-$i.log" 2>&1 &
-  pids="$pids $!"
-  i=$((i + 1))
-done
 status=0
-for pid in $pids; do wait "$pid" || status=1; done
+passed=0
+failed=0
+skipped=0
 # gtest's summaries, with the CR that Wine's console adds taken off.
 count() {
   n=$(tr -d '\r' <"$2" | sed -n "s/^\[$1\] \([0-9]*\) tests\{0,1\}[ .].*/\1/p" | tail -1)
   echo "${n:-0}"
 }
-passed=0
-failed=0
-skipped=0
-i=0
-while [ "$i" -lt "$shards" ]; do
-  log="wine-tests-$i.log"
-  tr -d '\r' <"$log" | grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' || true
-  ran=$(count ========== "$log")
-  passed_here=$(count "  PASSED  " "$log")
-  skipped_here=$(count "  SKIPPED " "$log")
-  passed=$((passed + passed_here))
-  skipped=$((skipped + skipped_here))
-  failed=$((failed + ran - passed_here - skipped_here))
-  # A part that ran nothing did not start (a missing DLL, a broken prefix).
-  if [ "$ran" = 0 ]; then
-    echo "part $i ran no test"
-    status=1
-  fi
-  i=$((i + 1))
-done
+# Runs one test program in $shards parts at once, each one process (a Wine
+# start costs more than most tests), and adds up what they say.
+run_tests() {
+  program=$1
+  label=$2
+  echo "$label under Wine, in $shards parts at once"
+  started=$(date +%s)
+  i=0
+  pids=""
+  while [ "$i" -lt "$shards" ]; do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+      wine "./$program" --gtest_brief=1 >"wine-$program-$i.log" 2>&1 &
+    pids="$pids $!"
+    i=$((i + 1))
+  done
+  for pid in $pids; do wait "$pid" || status=1; done
+  passed_all=0
+  failed_all=0
+  skipped_all=0
+  i=0
+  while [ "$i" -lt "$shards" ]; do
+    log="wine-$program-$i.log"
+    tr -d '\r' <"$log" | grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' |
+      grep -v 'does not support propagateSizeHints' || true
+    ran=$(count ========== "$log")
+    passed_here=$(count "  PASSED  " "$log")
+    skipped_here=$(count "  SKIPPED " "$log")
+    passed_all=$((passed_all + passed_here))
+    skipped_all=$((skipped_all + skipped_here))
+    failed_all=$((failed_all + ran - passed_here - skipped_here))
+    # A part without its summary did not start (a missing DLL, a broken
+    # prefix) or ended in a crash: its log says which.
+    if ! tr -d '\r' <"$log" | grep -q '^\[==========\] [0-9]* tests\{0,1\} from .* ran'; then
+      echo "$program part $i ended before its summary (log: $dir/$log)"
+      status=1
+    fi
+    i=$((i + 1))
+  done
+  echo "$label: $passed_all passed, $failed_all failed, $skipped_all skipped ($(($(date +%s) - started)) s)"
+  passed=$((passed + passed_all))
+  failed=$((failed + failed_all))
+  skipped=$((skipped + skipped_all))
+}
+run_tests zorbic_core_tests.exe "Windows core tests"
+# The window tests, offscreen (the program sets the platform and the fonts
+# itself: Wine hands on no QT_ variable), when Qt was cross-built.
+if [ -f zorbic_gui_tests.exe ]; then
+  run_tests zorbic_gui_tests.exe "Windows window tests"
+else
+  echo "No zorbic_gui_tests.exe: the Windows window tests are left out (no Qt for Windows)"
+fi
 echo "Windows: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" = 0 ] || status=1
 if [ "$imports" != 0 ]; then

@@ -2,8 +2,6 @@
 // real keys, clicks and tooltips.
 #include "editor/block_marks.h"
 
-#include <sys/stat.h>
-
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -264,10 +262,7 @@ TEST_F(BlockMarksTest, GotoLabelUnfoldsTheBlockOfItsLine) {
 class BlockMarksCompilerTest : public BlockMarksTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(
-        test::RunCommand("cp '" + test::BuildDir() + "zr.exe' '" + program_.File("zr.exe") + "'"),
-        0);
-    ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+    ASSERT_TRUE(test::CopyFileForTest(test::BuildDir() + "zr.exe", program_.File("zr.exe")));
     Start();
     marks_ = editor().findChild<BlockMarks*>();
     state().current_source_path = games_.File("game.zra");

@@ -3,9 +3,6 @@
 // compiler runs the whole road end to end.
 #include "compiler/compiler_driver.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "compiler/exe_layout.h"
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -18,26 +15,14 @@ using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
 
-// Records each call's arguments and folder; writes log.N (the N-th call's
-// log, when the test left one) beside the source, and for a build copies
-// exe.template to the executable when there is one.
-constexpr const char* kScript = R"(#!/bin/sh
-here=$(dirname "$0")
-{ for a in "$@"; do printf '[%s]' "$a"; done; printf '\n'; } >> "$here/calls.txt"
-pwd >> "$here/cwd.txt"
-n=$(wc -l < "$here/calls.txt" | tr -d ' ')
-case "$1" in -b|-f) src="$3";; *) src="$2";; esac
-if [ -f "$here/log.$n" ]; then cp "$here/log.$n" "$(dirname "$src")/ZRCompile.log"; fi
-case "$1" in -b|-f) if [ -f "$here/exe.template" ]; then cp "$here/exe.template" "$2"; fi;; esac
-exit 0
-)";
-
 class CompilerDriverTest : public EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    WriteAll(program_.File("zr.exe"), kScript);
-    ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+    // The compiler records each call and leaves the logs the test chose
+    // (tests/recording_compiler.cc).
+    ASSERT_TRUE(
+        test::CopyFileForTest(test::Program("zorbic_recording_compiler"), program_.File("zr.exe")));
     Start();
     source_ = games_.File("level 1.zra");
     state().current_source_path = source_;
@@ -291,10 +276,7 @@ class StandInCompilerTest : public EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    ASSERT_EQ(
-        test::RunCommand("cp '" + test::BuildDir() + "zr.exe' '" + program_.File("zr.exe") + "'"),
-        0);
-    ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+    ASSERT_TRUE(test::CopyFileForTest(test::BuildDir() + "zr.exe", program_.File("zr.exe")));
     Start();
     state().current_source_path = games_.File("my game.zra");
   }

@@ -288,7 +288,7 @@ TEST_F(LocateCompilerTest, TheCompilerIsFoundInAnyCase) {
 
 TEST(FindIgnoringCaseTest, SpellsEachPartAsOnDisk) {
   TempDir dir;
-  ASSERT_EQ(mkdir(dir.File("Help").c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(dir.File("Help")));
   WriteAll(dir.File("Help/Main.htm"), "x");
   WriteAll(dir.File("both"), "x");
   WriteAll(dir.File("BOTH"), "x");

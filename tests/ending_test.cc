@@ -236,7 +236,7 @@ TEST_F(EndingTest, TwoEditorsInOneProgramFolderKeepTheirOwnScratchFiles) {
 // give two copies, both noted.
 TEST_F(EndingTest, OneSignalEndingTwoEditorsOnSameNamedFilesKeepsBothTexts) {
   for (const char* folder : {"a", "b"}) {
-    ASSERT_EQ(mkdir(home_.File(folder).c_str(), 0755), 0);
+    ASSERT_TRUE(test::MakeFolder(home_.File(folder)));
     WriteAll(home_.File(std::string(folder) + "/main.zra"), "PRINT 0\r\n");
   }
   const size_t a = StartEditor({home_.File("a/main.zra")});

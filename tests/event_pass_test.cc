@@ -287,7 +287,7 @@ TEST_F(EventPassTest, ATerminationRequestAsksNothingAndKeepsEveryText) {
     test::WriteAll(program_.File("default.tmp"), "PRINT 0\r\n");
     chmod(program_.File("default.tmp").c_str(), c.scratch_writable ? 0644 : 0444);
     test::WriteAll(program_.File("game.zra"), "PRINT 2\r\n");
-    mkdir(program_.File("folder.zra").c_str(), 0755);
+    test::MakeFolder(program_.File("folder.zra"));
     if (c.start_file.empty()) {
       Start();
     } else {

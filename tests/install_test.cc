@@ -70,7 +70,7 @@ std::pair<int, int> PngSize(const std::string& path) {
 TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
   TempDir root;
   const std::string prefix = root.path() + "prefix";
-  ASSERT_EQ(mkdir(prefix.c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(prefix));
   ASSERT_EQ(RunCommand("cmake --install '" + BuildDir() + "' --prefix '" + prefix + "' >/dev/null"),
             0);
   for (const char* file : kInstalled) EXPECT_TRUE(PathExistsForTest(prefix + "/" + file)) << file;

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -652,7 +654,9 @@ TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled
   QWidget window;
   QtPlatform platform(&window);
   bool enabled_while_running = true;
-  QTimer::singleShot(50, [&] {
+  // Bound to the window: a start that fails at once leaves no timer that
+  // outlives the test's variables.
+  QTimer::singleShot(50, &window, [&] {
     enabled_while_running = window.isEnabled();
     WriteAll(work + "go", "");
   });
@@ -665,6 +669,19 @@ TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled
 
   EXPECT_FALSE(platform.RunAndWait(temp.File("no such program"), {"-c", "x"}, work));
   EXPECT_TRUE(window.isEnabled());
+}
+
+// QRandomGenerator (behind every QTemporaryDir and QTemporaryFile) refills
+// its engine, std::mt19937, every 624 numbers. The Windows build's static Qt
+// was compiled to keep a value in r9 across that call, trusting its own
+// copy of the engine; a copy of std::mt19937 from the program's code, which
+// the linker may take instead, uses r9, and the 624th number then crashed
+// the program (the first crash seen in the icon theme tests). Several
+// refills in a row must come through.
+TEST(QtPlatformTest, TheToolkitsRandomNumbersSurviveTheirRefill) {
+  for (int i = 0; i < 3 * 624 + 1; ++i) QRandomGenerator::global()->generate();
+  QTemporaryDir dir;
+  EXPECT_TRUE(dir.isValid());
 }
 
 }  // namespace

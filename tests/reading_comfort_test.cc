@@ -58,7 +58,10 @@ TEST_F(ReadingComfortTest, ColoursFollowWhatTheFormatterSees) {
 // The spans coloured as command words are exactly the spans the literal
 // formatter matches, on generated lines.
 TEST_F(ReadingComfortTest, CommandWordColoursAgreeWithTheLiteralFormatter) {
-  std::mt19937 random(11);
+  // Not std::mt19937: in the Windows build its copy here would replace Qt's
+  // own, which QRandomGenerator's code expects to keep r9 (see
+  // qt_platform_test.cc, TheToolkitsRandomNumbersSurviveTheirRefill).
+  std::minstd_rand random(11);
   std::vector<std::string> pieces;
   for (int slot = 0; slot < kKeywordSlots; ++slot) {
     std::string word = LowerText(KeywordAt(slot));

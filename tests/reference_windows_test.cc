@@ -490,7 +490,7 @@ TEST_F(ReferenceCommandTest, HelpFindsThePageInAnyCase) {
   using test::TempDir;
   using test::WriteAll;
   TempDir install;
-  ASSERT_EQ(mkdir(install.File("Help").c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(install.File("Help")));
   WriteAll(install.File("Help/Main.htm"), "<html></html>");
   state().compiler_path = install.File("ZR.EXE");
   HelpCommand(session().workspace());

@@ -168,7 +168,7 @@ TEST_F(SourceFileTest, AFolderOrATooLargeFileIsReportedAndChangesNothing) {
            std::string(EditorControl::kCapacity, 'x'));  // one line + its break: too many
   for (const std::string& path : {program_.path() + "folder.zra", too_large}) {
     SCOPED_TRACE(path);
-    mkdir((program_.path() + "folder.zra").c_str(), 0755);
+    test::MakeFolder((program_.path() + "folder.zra"));
     platform_.messages.clear();
     Open(path);
     ASSERT_EQ(platform_.messages.size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(SourceFileTest, AFolderOrATooLargeFileIsReportedAndChangesNothing) {
 
 TEST_F(SourceFileTest, AFailedSaveIsReportedAndNeverLosesTheText) {
   const std::string folder = program_.path() + "gone/";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(folder));
   state().current_source_path = folder + "game.zra";
   ASSERT_EQ(rmdir(folder.c_str()), 0);
   SetText("precious");
@@ -243,6 +243,9 @@ TEST_F(SourceFileTest, AScratchFileThatCannotBeSavedAsksTheQuestionInstead) {
   EXPECT_EQ(ReadAll(scratch), "PRINT 0\r\n");
 }
 
+// A named pipe in a folder is POSIX's; the Windows writing routine's
+// devices are tested in file_io_win_test.cc.
+#ifndef _WIN32
 TEST_F(SourceFileTest, SavingOntoAPipeOrADeviceIsRefusedAndLeavesIt) {
   const std::string fifo = File("pipe.zra");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -257,11 +260,14 @@ TEST_F(SourceFileTest, SavingOntoAPipeOrADeviceIsRefusedAndLeavesIt) {
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+#endif
 
 TEST_F(SourceFileTest, AFailedWriteInPlaceSaysTheFileMayBeIncomplete) {
   const std::string path = File("game.zra");
   WriteAll(path, "old\r\n");
-  ASSERT_EQ(link(path.c_str(), File("same.zra").c_str()), 0);
+  std::error_code failed;
+  std::filesystem::create_hard_link(path, File("same.zra"), failed);
+  ASSERT_FALSE(failed) << failed.message();
   state().current_source_path = path;
   SetText(std::string(20000, 'a'));
   WriteFaultsForTesting().fail_after_bytes = 1000;
@@ -276,10 +282,12 @@ TEST_F(SourceFileTest, AFailedWriteInPlaceSaysTheFileMayBeIncomplete) {
   EXPECT_EQ(ReadAll(File("same.zra")), std::string(20000, 'a'));
 }
 
+// A small file system of its own needs a POSIX mount.
+#ifndef _WIN32
 TEST_F(SourceFileTest, AFullDiskLeavesTheOldFileWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
   const std::string mount_point = program_.path() + "small";
-  ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(mount_point));
   if (RunCommand("mount -t tmpfs -o size=64k tmpfs '" + mount_point + "' 2>/dev/null") != 0)
     GTEST_SKIP() << "cannot mount tmpfs here";
   const std::string path = mount_point + "/game.zra";
@@ -292,6 +300,7 @@ TEST_F(SourceFileTest, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(platform_.messages[0].title, "ERROR");
   RunCommand("umount '" + mount_point + "'");
 }
+#endif
 
 // Another program changes the file between the editor's load and its save.
 class ChangedOnDiskTest : public EditorFixture {
@@ -309,9 +318,9 @@ class ChangedOnDiskTest : public EditorFixture {
     QTest::keyClick(&editor(), key, modifiers);
     Pump();
   }
-  // Another process writes the file.
+  // Another program writes the file (the test, through a handle of its own).
   static void Theirs(const std::string& path, const std::string& bytes = "THEIRS\r\n") {
-    ASSERT_EQ(RunCommand("printf %s " + test::Quote(bytes) + " > " + test::Quote(path)), 0);
+    WriteAll(path, bytes);
   }
   static std::string Question(const std::string& name) {
     return name + " has changed on disk since it was loaded or saved. Save over it?";
@@ -523,10 +532,7 @@ TEST_F(ChangedOnDiskTest, SaveAsAsksOnlyAboutTheFileLastLoadedOrSaved) {
 }
 
 TEST_F(ChangedOnDiskTest, TheCompilersSilentSaveAsksAndNoRunsNoCompiler) {
-  ASSERT_EQ(RunCommand("cp " + test::Quote(test::BuildDir() + "zr.exe") + " " +
-                       test::Quote(program_.File("zr.exe"))),
-            0);
-  ASSERT_EQ(chmod(program_.File("zr.exe").c_str(), 0755), 0);
+  ASSERT_TRUE(test::CopyFileForTest(test::BuildDir() + "zr.exe", program_.File("zr.exe")));
   Start();
   const std::string path = program_.File("game.zra");
   WriteAll(path, "PRINT 0\r\n");

@@ -1,7 +1,9 @@
 // The start-up sequence, run in-process as the program runs it.
 #include "app/startup.h"
 
+#ifndef _WIN32
 #include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +97,7 @@ TEST_F(StartupTest, AStartFileThatCannotBeLoadedIsNeverWrittenByTheEditor) {
     platform_ = test::ScriptedPlatform();
     const std::string path = c.path.empty() ? program_.File("default.tmp") : c.path;
     if (c.folder) {
-      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      ASSERT_TRUE(test::MakeFolder(path));
     } else if (path != "/dev/zero") {
       WriteAll(path, too_large);
     }
@@ -125,7 +127,7 @@ TEST_F(StartupTest, AStartFileThatCannotBeLoadedIsNeverWrittenByTheEditor) {
 }
 
 TEST_F(StartupTest, TextTypedAfterAFailedStartIsSavedOnlyUnderANewName) {
-  ASSERT_EQ(mkdir(program_.File("folder.zra").c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(program_.File("folder.zra")));
   Start({program_.File("folder.zra")});
   QTest::keyClicks(&editor(), "print 1");
   Pump();
@@ -241,6 +243,10 @@ TEST_F(StartupTest, AUserFolderThatCannotBeMadeIsSaidWithTheSystemsReason) {
   EXPECT_TRUE(platform_.messages.empty());
 }
 
+// The XDG folders, the real program ended by a signal from a shell, the
+// user database and throwaway roots are POSIX's; the Windows folders are
+// tested with the Windows start.
+#ifndef _WIN32
 using test::ScopedEnvironment;
 
 TEST(UserFolderTest, FollowsTheXdgRules) {
@@ -518,7 +524,7 @@ TEST_F(StartupProgramTest, WithHomeUnsetTheUserDatabaseNamesTheHome) {
   std::string why;
   if (!CanMakeAThrowawayRoot(&why)) GTEST_SKIP() << why;
   const std::string home = RootsHome();
-  ASSERT_EQ(mkdir(work_.File("root").c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(work_.File("root")));
   WriteAll(work_.File("run.sh"),
            "cd / && " +
                RunAndEnd("env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME", work_.File("stderr")));
@@ -563,7 +569,7 @@ TEST_F(StartupProgramTest, WithoutAnyHomeTheStartSaysNothingIsKept) {
   uid_t nobody_known = 54321;
   while (getpwuid(nobody_known) != nullptr) ++nobody_known;
   const std::string id = std::to_string(nobody_known);
-  ASSERT_EQ(mkdir(work_.File("root").c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(work_.File("root")));
   WriteAll(work_.File("run.sh"),
            "cd / && " +
                RunAndEnd("env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME", work_.File("stderr")));
@@ -623,6 +629,8 @@ TEST_F(StartupProgramTest, AReadOnlyHomeIsSaidWithTheRealReason) {
       << err;
   EXPECT_EQ(err.find(std::strerror(ENOENT)), std::string::npos) << err;
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace zorbic

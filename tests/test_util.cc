@@ -276,6 +276,16 @@ bool PathExistsForTest(const std::string& path) {
   return fs::exists(path, ignored);
 }
 
+bool CopyFileForTest(const std::string& from, const std::string& to) {
+  std::error_code failed;
+  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, failed);
+}
+
+bool MakeFolder(const std::string& path) {
+  std::error_code failed;
+  return fs::create_directory(path, failed);
+}
+
 std::string BuildDir() { return std::string(ZORBIC_BUILD_DIR) + kDirSeparator; }
 std::string SourceDir() { return std::string(ZORBIC_SOURCE_DIR) + kDirSeparator; }
 

@@ -91,6 +91,12 @@ bool StartAndWait(const std::string& program, const std::vector<std::string>& ar
 // table of cases serves every platform.
 std::string Native(std::string path);
 bool PathExistsForTest(const std::string& path);
+// A copy of a file that keeps its modes (a program stays one); false when
+// it could not be made.
+bool CopyFileForTest(const std::string& from, const std::string& to);
+// A new folder, as mkdir with the mode 0755 makes it on POSIX; false when
+// it could not be made (it exists, say).
+bool MakeFolder(const std::string& path);
 std::string BuildDir();   // ends in the separator
 std::string SourceDir();  // ends in the separator
 

@@ -50,7 +50,7 @@ constexpr const char* kFolderAnsi = "my caf\xE9 games";
 TEST(WinePathTest, WindowsNamesAreTheOnesWineGives) {
   ASSERT_FALSE(Prefix().empty());
   TempDir dir;
-  ASSERT_EQ(mkdir(dir.File(kFolder).c_str(), 0755), 0);
+  ASSERT_TRUE(test::MakeFolder(dir.File(kFolder)));
   WriteAll(dir.File(kFolder) + "/level 1.zra", "");
   const std::vector<std::string> paths = {
       dir.File(kFolder) + "/level 1.zra",     dir.File(kFolder) + "/not yet.exe",   dir.path(),
@@ -79,7 +79,7 @@ class WineCompilerTest : public EditorFixture {
     WriteAll(program_.File("ZR.EXE"), ReadAll(ZORBIC_WINDOWS_STANDIN_EXE));
     Start();
     ASSERT_EQ(state().compiler_path, program_.File("ZR.EXE"));
-    ASSERT_EQ(mkdir(games_.File(kFolder).c_str(), 0755), 0);
+    ASSERT_TRUE(test::MakeFolder(games_.File(kFolder)));
     folder_ = games_.File(kFolder) + "/";
     state().current_source_path = folder_ + "level 1.zra";
   }

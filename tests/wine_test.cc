@@ -60,8 +60,8 @@ TEST(WineTest, WindowsExecutablesAreToldByTheirHeaders) {
 class WineProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(mkdir(bin_.File("a").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(bin_.File("b").c_str(), 0755), 0);
+    ASSERT_TRUE(test::MakeFolder(bin_.File("a")));
+    ASSERT_TRUE(test::MakeFolder(bin_.File("b")));
     Program("a/plain", 0644);  // not executable
     Program("b/plain", 0755);
     Program("b/wine", 0755);
@@ -112,11 +112,11 @@ class WineNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     prefix_ = home_.File("pfx");
-    ASSERT_EQ(mkdir(prefix_.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((prefix_ + "/dosdevices").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((prefix_ + "/drive_c").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(home_.File("data").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(home_.File("data/my games").c_str(), 0755), 0);
+    ASSERT_TRUE(test::MakeFolder(prefix_));
+    ASSERT_TRUE(test::MakeFolder((prefix_ + "/dosdevices")));
+    ASSERT_TRUE(test::MakeFolder((prefix_ + "/drive_c")));
+    ASSERT_TRUE(test::MakeFolder(home_.File("data")));
+    ASSERT_TRUE(test::MakeFolder(home_.File("data/my games")));
     Link("../drive_c", "c:");
     Link(home_.File("data"), "d:");
     Link("/", "z:");
