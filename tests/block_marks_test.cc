@@ -239,7 +239,7 @@ TEST_F(BlockMarksTest, GotoLabelUnfoldsTheBlockOfItsLine) {
   ClickFoldBox(1);
   ASSERT_EQ(HiddenLines(), (std::vector<int>{2, 3, 4}));
   bool chosen = false;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &window(), [&] {
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (!top->isVisible() || top == &window() || qobject_cast<QMenu*>(top)) continue;
       auto* list = top->findChild<QListWidget*>("gotoList");

@@ -472,7 +472,11 @@ TEST_F(EditorControlTest, ClipboardSpeaksWindows1252) {
   editor_.ResetText("one\rtwo");
   SetSelection(0, editor_.TextLength());
   editor_.Copy();
+#ifdef _WIN32
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\r\ntwo");
+#else
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\ntwo");
+#endif
   editor_.Paste();
   EXPECT_EQ(editor_.Text(), "one\rtwo");
 

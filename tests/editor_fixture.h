@@ -38,8 +38,8 @@ class EditorFixture : public ::testing::Test {
     options.data_directory = DataFolder();
     return options;
   }
-  std::string ConfigFolder() const { return user_.File("config/"); }
-  std::string DataFolder() const { return user_.File("data/"); }
+  std::string ConfigFolder() const { return user_.File(Native("config/")); }
+  std::string DataFolder() const { return user_.File(Native("data/")); }
 
   // Starts the editor with `words` after the program's name.
   void Start(const std::vector<std::string>& words = {}) {

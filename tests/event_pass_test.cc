@@ -225,7 +225,9 @@ TEST_F(EventPassTest, ATerminationRequestWhileAToolWindowIsOpenEndsItAndTheEdito
     Start();
     SetText("print 1");
     bool tool_window_seen = false;
-    QTimer::singleShot(50, [&] {
+    // Bound to the window: a command that returns before the timer leaves
+    // no timer to end the next test's editor.
+    QTimer::singleShot(50, &window(), [&] {
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top != &window() && top->isVisible() && qobject_cast<ToolWindow*>(top) != nullptr) {
           tool_window_seen = true;

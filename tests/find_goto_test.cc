@@ -33,7 +33,7 @@ class FindGotoTest : public EditorFixture {
   // test closes it through its close box.
   void WithWindow(int command, const std::function<void(QWidget*)>& act) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &window(), [&] {
       QWidget* tool = nullptr;
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != &window() && !qobject_cast<QMenu*>(top)) tool = top;
@@ -371,7 +371,7 @@ TEST_F(FindGotoTest, EscapeClosesFindAndTheGotoWindows) {
     SCOPED_TRACE(w.command);
     SetText("print 1\rthere:\rfunction f()", 1);
     bool escaped = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &window(), [&] {
       QWidget* tool = QApplication::activeModalWidget();
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != &window()) tool = top;

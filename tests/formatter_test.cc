@@ -123,7 +123,8 @@ TEST_F(FormatterTest, TheCommandLineFormatterWritesWhatTheEditorSaves) {
     Command(command::kFormatAll);
     Command(command::kSave);
     // --force: some of these hold NUL bytes, which the tool otherwise refuses.
-    ASSERT_EQ(test::RunCommand("'" + test::BuildDir() + "zorbic-format' --force '" + by_tool + "'"),
+    ASSERT_EQ(test::RunCommand(test::Quote(test::Program("zorbic-format")) + " --force " +
+                               test::Quote(by_tool)),
               0);
     EXPECT_EQ(test::ReadAll(by_tool), test::ReadAll(by_editor));
   }

@@ -407,7 +407,7 @@ TEST_F(MainWindowTest, ToolbarButtonsHaveNamesButShowNoText) {
   ASSERT_NE(more, nullptr);
   ASSERT_TRUE(more->isVisible());
   QStringList offered;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &window(), [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       for (QAction* action : menu->actions())
         if (!action->isSeparator()) offered << action->text();
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, ComingBackTellsOnceOfEachChangeToTheFileOnDisk) {
   come_back();
   EXPECT_EQ(Status(0), "Ready !");  // nothing changed
 
-  ASSERT_EQ(test::RunCommand("printf 'THEIRS' > " + test::Quote(path)), 0);
+  test::WriteAll(path, "THEIRS");
   come_back();
   EXPECT_EQ(Status(0), "game.zra has changed on disk");
   window().SetStatus(0, "Ready !");
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, ComingBackTellsOnceOfEachChangeToTheFileOnDisk) {
   EXPECT_EQ(Status(0), "game.zra is no longer on disk");
 
   // The save's question tells of a change as well.
-  ASSERT_EQ(test::RunCommand("printf 'AGAIN' > " + test::Quote(path)), 0);
+  test::WriteAll(path, "AGAIN");
   platform_.message_answers.push_back(MessageAnswer::kNo);
   Key(Qt::Key_S, Qt::ControlModifier);
   ASSERT_EQ(platform_.messages.size(), 1u);
@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, OurPopupOnlyOverTheMainWindowOthersKeepTheirMenus) {
   auto* files = dialog.findChild<QAbstractItemView*>("listView");
   ASSERT_NE(files, nullptr);
   QStringList offered;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &window(), [&] {
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       for (QAction* action : menu->actions()) offered << action->text();
       menu->close();

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/test_util.h"
 
 namespace zorbic {
@@ -363,6 +364,8 @@ struct FileDialogParts {
   QAbstractItemView* files = nullptr;
 };
 
+// Windows forbids '"' in names: the files these cases pick cannot exist there.
+#ifndef _WIN32
 // The dialog alone reads text with double quotes as a list of names: from
 // `note "v2".zra` it would take v2 in the folder shown. Each name is typed
 // key by key and sent with Enter, as a user does.
@@ -372,26 +375,29 @@ TEST(QtPlatformTest, ANameTypedWholeIsTheNameUsedQuotesIncluded) {
   fs::create_directory(temp.File("shown"));
   // What the list reading would pick, present so that the dialog's own
   // completion finds and selects it too.
-  WriteAll(temp.File("shown/v2"), "");
-  WriteAll(temp.File("shown/v2.zra"), "");
-  WriteAll(temp.File("shown/best"), "");
-  WriteAll(temp.File("shown/chosen.zra"), "");
-  WriteAll(temp.File("shown/picked \"q\".zra"), "");
+  WriteAll(temp.File(test::Native("shown/v2")), "");
+  WriteAll(temp.File(test::Native("shown/v2.zra")), "");
+  WriteAll(temp.File(test::Native("shown/best")), "");
+  WriteAll(temp.File(test::Native("shown/chosen.zra")), "");
+  WriteAll(temp.File(test::Native("shown/picked \"q\".zra")), "");
   const struct {
     const char* label;
     bool save;
     std::string typed;     // "" to pick the expected file in the list
     std::string expected;  // the path the requester returns
   } kCases[] = {
-      {"absolute, save", true, temp.File("sub/note \"v2\".zra"), temp.File("sub/note \"v2\".zra")},
-      {"absolute, open", false, temp.File("sub/note \"v2\".zra"), temp.File("sub/note \"v2\".zra")},
+      {"absolute, save", true, temp.File(test::Native("sub/note \"v2\".zra")),
+       temp.File(test::Native("sub/note \"v2\".zra"))},
+      {"absolute, open", false, temp.File(test::Native("sub/note \"v2\".zra")),
+       temp.File(test::Native("sub/note \"v2\".zra"))},
       {"relative with blanks", true, "my \"best\" game.zra",
-       temp.File("shown/my \"best\" game.zra")},
-      {"one quoted name", false, "\"v2.zra\"", temp.File("shown/\"v2.zra\"")},
-      {"two quoted names", true, "\"v2.zra\" \"best\"", temp.File("shown/\"v2.zra\" \"best\"")},
-      {"a plain typed name", true, "new.zra", temp.File("shown/new.zra")},
-      {"a plain pick in the list", false, "", temp.File("shown/chosen.zra")},
-      {"a pick with quotes", true, "", temp.File("shown/picked \"q\".zra")},
+       temp.File(test::Native("shown/my \"best\" game.zra"))},
+      {"one quoted name", false, "\"v2.zra\"", temp.File(test::Native("shown/\"v2.zra\""))},
+      {"two quoted names", true, "\"v2.zra\" \"best\"",
+       temp.File(test::Native("shown/\"v2.zra\" \"best\""))},
+      {"a plain typed name", true, "new.zra", temp.File(test::Native("shown/new.zra"))},
+      {"a plain pick in the list", false, "", temp.File(test::Native("shown/chosen.zra"))},
+      {"a pick with quotes", true, "", temp.File(test::Native("shown/picked \"q\".zra"))},
   };
   QtPlatform platform(nullptr);
   for (const auto& c : kCases) {
@@ -414,6 +420,7 @@ TEST(QtPlatformTest, ANameTypedWholeIsTheNameUsedQuotesIncluded) {
               c.expected);
   }
 }
+#endif
 
 // "All files" lists names without a dot too, and the converter's "*.*"
 // preset shows them: README is there to be picked.
@@ -449,18 +456,22 @@ TEST(QtPlatformTest, AFolderPickedInTheListStillOpensBeforeTheTypedNameIsUsed) {
     parts.Type("note \"v2\".zra");
     parts.Pick(temp.File("sub"));
     parts.Click(QDialogButtonBox::Save);
-    shown_after_pick = parts.dialog->directory().absolutePath().toStdString() + "/";
+    shown_after_pick =
+        QDir::toNativeSeparators(parts.dialog->directory().absolutePath()).toStdString() +
+        kDirSeparator;
     open_after_pick = parts.dialog->isVisible();
     // The typed name stays in the field.
     EXPECT_EQ(parts.name->text(), "note \"v2\".zra");
     parts.Click(QDialogButtonBox::Save);
   });
   EXPECT_EQ(platform.SaveFileRequester({"Save source as", "", "", 0, temp.path()}),
-            temp.File("sub/note \"v2\".zra"));
+            temp.File(test::Native("sub/note \"v2\".zra")));
   EXPECT_TRUE(open_after_pick);
-  EXPECT_EQ(shown_after_pick, temp.File("sub/"));
+  EXPECT_EQ(shown_after_pick, temp.File(test::Native("sub/")));
 }
 
+// Windows forbids '"' in names: the folder this case types cannot exist there.
+#ifndef _WIN32
 TEST(QtPlatformTest, FolderRequesterTakesATypedFolderNameWhole) {
   TempDir temp;
   fs::create_directory(temp.File("my \"old\" games"));
@@ -483,9 +494,10 @@ TEST(QtPlatformTest, FolderRequesterTakesATypedFolderNameWhole) {
     parts.Enter();
   });
   EXPECT_EQ(platform.FolderRequester("Please select ZORBIC directory."),
-            temp.File("my \"old\" games/"));
+            temp.File(test::Native("my \"old\" games/")));
   EXPECT_TRUE(warning.contains("new \"old\"")) << warning.toStdString();
 }
+#endif
 
 TEST(QtPlatformTest, FolderRequesterEndsInTheSeparator) {
   TempDir temp;
@@ -502,7 +514,7 @@ TEST(QtPlatformTest, FolderRequesterEndsInTheSeparator) {
     dialog->setDirectory(QString::fromStdString(temp.File("media")));
     static_cast<QDialog*>(dialog)->accept();
   });
-  EXPECT_EQ(platform.FolderRequester("Choose a folder"), temp.File("media/"));
+  EXPECT_EQ(platform.FolderRequester("Choose a folder"), temp.File(test::Native("media/")));
 
   WhenModal([](QWidget* widget) { widget->close(); });
   EXPECT_EQ(platform.FolderRequester("Choose a folder"), "");
@@ -637,7 +649,7 @@ TEST(QtPlatformTest, ClipboardPassesBytesThroughWindows1252) {
 
 TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled) {
   TempDir temp;
-  const std::string work = temp.File("work dir/");
+  const std::string work = temp.File(test::Native("work dir/"));
   fs::create_directory(work);
   const std::string script = temp.File("my tool.sh");
   // Records its arguments and folder, then waits until the test says "go".

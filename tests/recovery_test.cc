@@ -15,6 +15,13 @@
 namespace zorbic {
 namespace {
 
+// The variable that names the system's temporary folder.
+#ifdef _WIN32
+constexpr const char* kTempVariable = "TEMP";
+#else
+constexpr const char* kTempVariable = "TMPDIR";
+#endif
+
 using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
@@ -55,10 +62,13 @@ TEST_F(RecoveryTest, ACopyNeverReplacesAFileOfItsName) {
   int theirs = 0;
   for (const std::string& c : copies) theirs += ReadAll(c) == "theirs";
   EXPECT_EQ(theirs, 2);
-  // Theirs alone.
+  // Theirs alone (Windows files have no mode: the copy lies in the user's
+  // own folder).
+#ifndef _WIN32
   struct stat st;
   ASSERT_EQ(stat(copy.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 }
 
 TEST_F(RecoveryTest, ANameTooLongForTheFileSystemIsShortenedAndKeepsItsExtension) {
@@ -96,19 +106,20 @@ TEST_F(RecoveryTest, ACopyGoesToTheFirstFolderThatTakesIt) {
   state().current_source_path.clear();
   const TempDir temp;
   std::optional<test::ScopedEnvironment> environment;
-  environment.emplace(std::vector<std::pair<const char*, std::string>>{{"TMPDIR", temp.path()}});
+  environment.emplace(
+      std::vector<std::pair<const char*, std::string>>{{kTempVariable, temp.path()}});
   copy = Keep(&error);
   EXPECT_EQ(copy.rfind(temp.path() + "recovered-", 0), 0u) << copy;
   EXPECT_EQ(ReadAll(copy), "typed");
 
   WriteAll(temp.File("file"), "");
   environment.reset();
-  environment.emplace(
-      std::vector<std::pair<const char*, std::string>>{{"TMPDIR", temp.File("file/below")}});
+  environment.emplace(std::vector<std::pair<const char*, std::string>>{
+      {kTempVariable, temp.File(test::Native("file/below"))}});
   error.clear();
   EXPECT_EQ(Keep(&error), "");
   EXPECT_NE(error.find(DataFolder()), std::string::npos) << error;
-  EXPECT_NE(error.find(temp.File("file/below")), std::string::npos) << error;
+  EXPECT_NE(error.find(temp.File(test::Native("file/below"))), std::string::npos) << error;
   environment.reset();
   EXPECT_EQ(Copies(temp.path()).size(), 1u);
 }

@@ -451,9 +451,10 @@ TEST_F(ReferenceCommandTest, EscapeClosesThePictureWindowToo) {
 TEST_F(ReferenceCommandTest, HelpHandsThePageBesideTheCompilerToTheDesktop) {
   ASSERT_EQ(WorkingDirectory(), program_.path());
   const std::pair<std::string, std::string> cases[] = {
-      {program_.File("z/zr.exe"), program_.File("z/help/main.htm")},
-      {program_.File("zorbic v1/zr.exe"), program_.File("zorbic v1/help/main.htm")},
-      {"zr.exe", "help/main.htm"},  // from the working folder
+      {program_.File(test::Native("z/zr.exe")), program_.File(test::Native("z/help/main.htm"))},
+      {program_.File(test::Native("zorbic v1/zr.exe")),
+       program_.File(test::Native("zorbic v1/help/main.htm"))},
+      {"zr.exe", test::Native("help/main.htm")},  // from the working folder
   };
   for (const auto& [compiler, page] : cases) {
     SCOPED_TRACE(compiler);
@@ -494,7 +495,14 @@ TEST_F(ReferenceCommandTest, HelpFindsThePageInAnyCase) {
   WriteAll(install.File("Help/Main.htm"), "<html></html>");
   state().compiler_path = install.File("ZR.EXE");
   HelpCommand(session().workspace());
+#ifdef _WIN32
+  // Windows itself finds a name in any case.
+  ASSERT_EQ(platform_.urls.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(platform_.urls[0]).toLower(),
+            QString::fromStdString(install.File(test::Native("Help/Main.htm"))).toLower());
+#else
   EXPECT_EQ(platform_.urls, std::vector<std::string>{install.File("Help/Main.htm")});
+#endif
 }
 
 TEST_F(ReferenceCommandTest, MailOpensANewMessageToTheContactAddress) {
@@ -511,11 +519,11 @@ TEST_F(ReferenceCommandTest, AnErrorBoxNamesWhatTheDesktopCouldNotOpen) {
   platform_.urls_open = false;
   std::filesystem::create_directories(program_.File("z/help"));
   test::WriteAll(program_.File("z/help/main.htm"), "<html></html>");
-  state().compiler_path = program_.File("z/zr.exe");
+  state().compiler_path = program_.File(test::Native("z/zr.exe"));
   HelpCommand(session().workspace());
   MailCommand(session().workspace());
   ASSERT_EQ(platform_.messages.size(), 2u);
-  const std::string opened[] = {program_.File("z/help/main.htm"),
+  const std::string opened[] = {program_.File(test::Native("z/help/main.htm")),
                                 "mailto:" ZORBIC_CONTACT_EMAIL "?Subject=ZORBICIDE"};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);

@@ -357,7 +357,9 @@ TEST_F(ChangedOnDiskTest, CtrlSAsksBeforeWritingOverAnotherProgramsChange) {
       {"replaced by another file",
        [](const std::string& path) {
          Theirs(path + ".new", "mine\r\n");
-         ASSERT_EQ(RunCommand("mv " + test::Quote(path + ".new") + " " + test::Quote(path)), 0);
+         std::error_code failed;
+         std::filesystem::rename(path + ".new", path, failed);
+         ASSERT_FALSE(failed) << failed.message();
        },
        "mine\r\n"},
       {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, nullptr},

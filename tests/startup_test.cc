@@ -88,7 +88,10 @@ TEST_F(StartupTest, AStartFileThatCannotBeLoadedIsNeverWrittenByTheEditor) {
   const Case kCases[] = {
       {"a folder", program_.File("folder.zra"), true},
       {"a file over the capacity", program_.File("large.zra"), false},
+#ifndef _WIN32
+      // A device that never ends; Windows's NUL reads as an empty file.
       {"a device", "/dev/zero", false},
+#endif
       {"the scratch file over the capacity", "", false},
   };
   for (const Case& c : kCases) {
@@ -221,7 +224,7 @@ TEST_F(StartupTest, AUserFolderThatCannotBeMadeIsSaidWithTheSystemsReason) {
   unlink(program_.File("CMakeCache.txt").c_str());  // an installed copy
   WriteAll(user_.File("blocked"), "a file where a folder would be");
   StartOptions options = Options();
-  options.data_directory = user_.File("blocked/data/");
+  options.data_directory = user_.File(test::Native("blocked/data/"));
   testing::internal::CaptureStderr();
   session_ = StartEditor(options, &platform_);
   const std::string err = testing::internal::GetCapturedStderr();
