@@ -42,9 +42,9 @@ test: deps-test
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
-# libraries could be built), the stand-in zr.exe, the core tests and the
-# editor zorbicide.exe, cross-built for Windows with MinGW-w64 into
-# $(WINDOWS_DIR). The editor's Qt and QScintilla are cross-built once per
+# libraries could be built), the stand-in zr.exe, the core and window tests
+# and the editor zorbicide.exe, cross-built for Windows with MinGW-w64 into
+# $(WINDOWS_DIR), with a portable zip and an installer of the programs. The editor's Qt and QScintilla are cross-built once per
 # machine into a cache outside the clone (about 20 minutes on 2 cores);
 # WINDOWS_QT=0 never builds them, using the cache only when it is there.
 WINDOWS_DIR ?= build-windows
@@ -71,6 +71,12 @@ windows: deps-windows
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
 	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs $$gui >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	@# The zip and the installer, with the icons the Linux build draws.
+	@if [ -f $(WINDOWS_DIR)/zorbicide.exe ]; then \
+	  $(MAKE) --no-print-directory configure && \
+	  cmake --build $(BUILD_DIR) --target app_icons -j $(JOBS) >/dev/null && \
+	  sh scripts/windows-package.sh $(WINDOWS_DIR) $(BUILD_DIR)/icons; \
+	fi
 
 # Qt and QScintilla cross-built for the Windows editor, once per machine,
 # into a cache outside the clone (scripts/windows-qt.sh says where).

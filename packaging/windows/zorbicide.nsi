@@ -8,7 +8,9 @@
 ; the program folder goes only when nothing else is left in it.
 ; /S installs or uninstalls silently; /D=FOLDER (last) chooses the folder.
 
-Unicode true
+; A 64-bit installer, as the programs are: it also runs under a Wine that
+; has no 32-bit part.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 !include "LogicLib.nsh"
