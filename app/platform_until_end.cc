@@ -51,11 +51,9 @@ void PlatformUntilEnd::SetClipboardText(const std::string& text) { inner_.SetCli
 
 std::string PlatformUntilEnd::ClipboardText() { return inner_.ClipboardText(); }
 
-bool PlatformUntilEnd::RunAndWait(const std::string& program,
-                                  const std::vector<std::string>& arguments,
-                                  const std::string& working_directory) {
+bool PlatformUntilEnd::RunAndWait(const ProcessStart& start) {
   if (ended_) return false;
-  const bool ran = inner_.RunAndWait(program, arguments, working_directory);
+  const bool ran = inner_.RunAndWait(start);
   return ran && !ended_;
 }
 

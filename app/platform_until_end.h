@@ -28,8 +28,7 @@ class PlatformUntilEnd : public Platform {
   std::string ClipboardText() override;
   // A program that was running is ended by the wait itself when the loops
   // end (see QtPlatform::RunAndWait).
-  bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) override;
+  bool RunAndWait(const ProcessStart& start) override;
   bool OpenUrl(const std::string& url) override;
 
  private:

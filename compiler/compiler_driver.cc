@@ -1,15 +1,13 @@
 #include "compiler/compiler_driver.h"
 
-#include <unistd.h>
-
 #include "compiler/compiler_interface.h"
 #include "compiler/icon_patcher.h"
 #include "compiler/wine.h"
 #include "editor/editor_control.h"
 #include "editor/source_file.h"
-#include "platform/windows1252.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/windows1252.h"
 #include "workspace/command_id.h"
 
 namespace zorbic {
@@ -62,7 +60,8 @@ void RunJobAndReport(Workspace& workspace, CompilerJob job) {
     workspace.editor.Focus();
     return;
   }
-  workspace.platform.RunAndWait(start.program, start.arguments, start.working_directory);
+  workspace.platform.RunAndWait(
+      {start.program, start.arguments, start.parameters, start.working_directory});
   ReportCompilerLog(workspace);
 }
 
@@ -107,7 +106,7 @@ void ReportCompilerLog(Workspace& workspace) {
   std::string line;
   if (ReadFileBytes(log_path, &bytes, &error) == ReadStatus::kOk) line = FirstLineOf(bytes);
   workspace.status.SetStatus(0, ShownLogLine(line));
-  unlink(log_path.c_str());  // a log that cannot be deleted is left alone
+  RemoveFile(log_path, &error);  // a log that cannot be deleted is left alone
   if (line.empty()) line = kNoLogText;
 
   const int n = ErrorLineNumber(line);

@@ -167,6 +167,7 @@ CompilerStart PlanCompilerStart(CompilerJob job, const std::string& compiler_pat
         CompilerLaunchFor(job, compiler_path, source_path, source_directory, exe);
     start.program = compiler_path;
     start.arguments = launch.arguments;
+    start.parameters = launch.parameters;
     start.working_directory = launch.working_directory;
     return start;
   }

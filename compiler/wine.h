@@ -45,6 +45,9 @@ struct CompilerStart {
   CompilerRoute route = CompilerRoute::kNative;
   std::string program;  // empty for kWineMissing
   std::vector<std::string> arguments;
+  // The one parameter string, for a system that hands programs one command
+  // line (the native route only).
+  std::string parameters;
   std::string working_directory;
 };
 

@@ -49,6 +49,19 @@ struct FontChoice {
   Rgb colour = 0;
 };
 
+// A program to start and wait for. POSIX systems hand a program its
+// arguments as a list, and take `arguments`. On Windows a program gets one
+// command line and reads it itself: there `parameters`, when not empty, is
+// what follows the program's name, unchanged (no quotes added, blanks kept),
+// as the shell hands a program its parameter string; else `arguments` are
+// quoted the usual way.
+struct ProcessStart {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string parameters;
+  std::string working_directory;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -70,10 +83,9 @@ class Platform {
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
 
-  // Starts `program` with `arguments` (no shell) in `working_directory` and
-  // waits for it without a time limit. False when it could not be started.
-  virtual bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                          const std::string& working_directory) = 0;
+  // Starts the program (no shell) in its working directory and waits for it
+  // without a time limit. False when it could not be started.
+  virtual bool RunAndWait(const ProcessStart& start) = 0;
   // Hands a URL (file: or mailto:) to the desktop; nothing is waited for.
   // False when the desktop has no program to hand it to.
   virtual bool OpenUrl(const std::string& url) = 0;

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -37,19 +36,20 @@
 #include <cmath>
 
 #include "platform/paths.h"
+#include "platform/qt_platform_system.h"
 #include "platform/qt_windows1252.h"
-#include "platform/signal_watch.h"
 
 namespace zorbic {
-namespace {
-
-// Titles and messages are UTF-8, the desktop's own text.
-QString Text(const std::string& bytes) { return QString::fromUtf8(bytes); }
 
 // File names are bytes in the local 8-bit encoding.
 QString PathText(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
+
+namespace {
+
+// Titles and messages are UTF-8, the desktop's own text.
+QString Text(const std::string& bytes) { return QString::fromUtf8(bytes); }
 
 std::string PathBytes(const QString& path) {
   return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
@@ -179,14 +179,7 @@ class FileRequesterDialog : public QFileDialog {
     const QString text = name_field_->text();
     if (!text.contains(u'"') || (picked_ && files_->hasSelection())) return QString();
     const QDir shown = directory();
-    QString path = shown.absoluteFilePath(QDir::fromNativeSeparators(text));
-#ifndef _WIN32
-    // "~/" means the home, as in a name without quotes.
-    if ((text == u"~" || text.startsWith(u"~/")) && !QFileInfo::exists(path)) {
-      path = QDir::homePath() + text.mid(1);
-    }
-#endif
-    return path;
+    return WithTypedHome(text, shown.absoluteFilePath(QDir::fromNativeSeparators(text)));
   }
 
   void Refuse(const QString& folder) {
@@ -504,21 +497,15 @@ std::string QtPlatform::ClipboardText() {
   return EncodeWindows1252(QGuiApplication::clipboard()->text());
 }
 
-bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& working_directory) {
+bool QtPlatform::RunAndWait(const ProcessStart& start) {
   QProcess process;
-  process.setProgram(PathText(program));
-  QStringList qt_arguments;
-  for (const std::string& argument : arguments) qt_arguments << PathText(argument);
-  process.setArguments(qt_arguments);
-  if (!working_directory.empty()) process.setWorkingDirectory(PathText(working_directory));
+  process.setProgram(PathText(start.program));
+  PrepareProcess(process, start);
+  if (!start.working_directory.empty()) {
+    process.setWorkingDirectory(PathText(start.working_directory));
+  }
   process.setStandardInputFile(QProcess::nullDevice());
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-#ifndef _WIN32
-  // The editor's threads keep the termination signals blocked; the
-  // compiler and the game it runs get them as usual.
-  process.setChildProcessModifier([] { UnblockTerminationSignals(); });
-#endif
 
   QEventLoop loop;
   bool ended = false;
@@ -554,11 +541,6 @@ bool QtPlatform::RunAndWait(const std::string& program, const std::vector<std::s
   return !failed;
 }
 
-bool QtPlatform::OpenUrl(const std::string& url) {
-  // The desktop's handler is started with the signals as the system gives
-  // them, not as the editor's threads hold them.
-  const TerminationSignalsUnblocked unblocked;
-  return QDesktopServices::openUrl(ToDesktopUrl(url));
-}
+bool QtPlatform::OpenUrl(const std::string& url) { return OpenWithDesktop(url); }
 
 }  // namespace zorbic

@@ -34,8 +34,7 @@ class QtPlatform : public Platform {
   void SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
 
-  bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) override;
+  bool RunAndWait(const ProcessStart& start) override;
   bool OpenUrl(const std::string& url) override;
 
  private:

@@ -672,14 +672,15 @@ TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled
     enabled_while_running = window.isEnabled();
     WriteAll(work + "go", "");
   });
-  EXPECT_TRUE(platform.RunAndWait(script, {"-b", "\"C:\\my game.exe\" my source.zra", ""}, work));
+  EXPECT_TRUE(
+      platform.RunAndWait({script, {"-b", "\"C:\\my game.exe\" my source.zra", ""}, "", work}));
   EXPECT_FALSE(enabled_while_running);
   EXPECT_TRUE(window.isEnabled());
   EXPECT_EQ(ReadAll(work + "waited.txt"), "waited\n");
   EXPECT_EQ(ReadAll(work + "args.txt"), "3\n[-b]\n[\"C:\\my game.exe\" my source.zra]\n[]\n" +
                                             fs::canonical(work).string() + "\n");
 
-  EXPECT_FALSE(platform.RunAndWait(temp.File("no such program"), {"-c", "x"}, work));
+  EXPECT_FALSE(platform.RunAndWait({temp.File("no such program"), {"-c", "x"}, "", work}));
   EXPECT_TRUE(window.isEnabled());
 }
 

@@ -55,13 +55,11 @@ void ScriptedPlatform::SetClipboardText(const std::string& text) {
 
 std::string ScriptedPlatform::ClipboardText() { return clipboard; }
 
-bool ScriptedPlatform::RunAndWait(const std::string& program,
-                                  const std::vector<std::string>& arguments,
-                                  const std::string& working_directory) {
-  processes.push_back({program, arguments, working_directory});
+bool ScriptedPlatform::RunAndWait(const ProcessStart& start) {
+  processes.push_back(start);
   if (on_run) return on_run(processes.back());
   // Started for real, without a shell, in the given folder.
-  return StartAndWait(program, arguments, working_directory);
+  return StartAndWait(start.program, start.arguments, start.working_directory);
 }
 
 bool ScriptedPlatform::OpenUrl(const std::string& url) {

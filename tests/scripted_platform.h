@@ -23,11 +23,7 @@ class ScriptedPlatform : public Platform {
     bool save;
     FileRequest request;
   };
-  struct ProcessStart {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string working_directory;
-  };
+  using ProcessStart = zorbic::ProcessStart;
 
   // Answers, taken in order. An empty queue answers as a closed box would
   // (Cancel; No to a Yes/No box) / "" / nothing.
@@ -65,8 +61,7 @@ class ScriptedPlatform : public Platform {
   std::optional<FontChoice> FontRequester(const FontPreset& preset) override;
   void SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
-  bool RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& working_directory) override;
+  bool RunAndWait(const ProcessStart& start) override;
   bool OpenUrl(const std::string& url) override;
 };
 

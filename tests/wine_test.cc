@@ -241,6 +241,8 @@ TEST_F(CompilerStartTest, OtherCompilersStartDirectlyAndAMissingWineIsSaid) {
   EXPECT_EQ(native.route, CompilerRoute::kNative);
   EXPECT_EQ(native.program, dir_.File("native"));
   EXPECT_EQ(native.arguments, (std::vector<std::string>{"-b", "/o/a.exe", "/games/my game.zra"}));
+  // What a system that hands programs one command line passes instead.
+  EXPECT_EQ(native.parameters, "-b \"/o/a.exe\" /games/my game.zra");
   EXPECT_EQ(native.working_directory, dir_.path());
 
   environment_.zorbic_wine = "/nowhere/wine";

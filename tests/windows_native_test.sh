@@ -1,0 +1,149 @@
+#!/bin/sh
+# What the Windows editor (zorbicide.exe of the Windows build) does its own
+# Windows way, under Wine on a private X server, in a Wine prefix of the
+# build folder's own (made by the first run):
+#   compiler: F4 starts the compiler natively, in the source's folder, with
+#     the parameter string as the shell hands it ("-c " and the path, blanks
+#     as they are, no quotes), and reads its log. zorbic_probe.exe, standing
+#     in as zr.exe, notes its command line; the real stand-in's verdict on a
+#     faulty source then shows in the message box.
+# Usage: windows_native_test.sh WINDOWS_BUILD_DIR WINE_PREFIX
+# Exit status 77: skipped, the reason on the output.
+set -u
+windows_dir=$1
+prefix=$2
+title="ZORBIC V1.13 WINDOWS EDITOR"
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+for tool in wine wineboot wineserver Xvfb xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool not found (scripts/install-deps.sh installs it)"
+done
+for program in zorbicide.exe zr.exe zorbic_probe.exe; do
+  [ -f "$windows_dir/$program" ] ||
+    skip "no $windows_dir/$program: the Windows editor is built by make windows once Qt is cross-built (make windows-qt)"
+done
+
+work=$(mktemp -d)
+server=""
+cleanup() {
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  [ -n "${ZORBIC_SHOT:-}" ] && import -window root "$ZORBIC_SHOT" 2>/dev/null
+  for log in "$work"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tr -d '\r' <"$log"; }
+  done
+  exit 1
+}
+# A private home, so that nothing Wine makes reaches the user's.
+mkdir -p "$work/home"
+export HOME="$work/home" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY
+if [ ! -f "$prefix/system.reg" ]; then
+  env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix $prefix could not be made"
+fi
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
+
+# The private X server picks a free display itself.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+i=0
+while ! grep -q . "$work/display" 2>/dev/null; do
+  i=$((i + 1))
+  [ "$i" -le 100 ] || fail "Xvfb did not start"
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+
+# The Windows name of a path of this system (Wine's drive Z: is the root).
+windows_name() {
+  printf 'Z:%s' "$1" | tr / '\\'
+}
+# A visible window titled exactly $1, if any.
+window_named() {
+  xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+# Waits up to $2 tenths of a second for the shell test $1 to hold.
+wait_for() {
+  i=0
+  while ! eval "$1"; do
+    i=$((i + 1))
+    [ "$i" -le "$2" ] || return 1
+    sleep 0.1
+  done
+}
+editor=""
+# Starts the editor copy $1 with the start file $2 (a Windows name, or
+# nothing), its output in $3, and waits for its window.
+start_editor() {
+  if [ -n "$2" ]; then
+    wine "$1" "$2" >"$3" 2>&1 &
+  else
+    wine "$1" >"$3" 2>&1 &
+  fi
+  editor=$!
+  wait_for '[ -n "$(window_named "$title")" ] || ! kill -0 "$editor" 2>/dev/null' 300 ||
+    fail "no window titled \"$title\" within 30 s"
+  kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed"
+  # No window manager: a click into the text makes the window the active one.
+  id=$(window_named "$title")
+  xdotool windowraise "$id" mousemove --window "$id" 300 300 click 1 sleep 0.3 2>/dev/null
+}
+# File > Quit; the question whether to save the named file is answered Yes.
+quit_editor() {
+  xdotool key ctrl+q 2>/dev/null
+  wait_for '[ -n "$(window_named Confirm)" ]' 100 || fail "no save question within 10 s of Ctrl+Q $1"
+  xdotool key Return 2>/dev/null
+  editor_status || fail "the editor ended with status $? $1"
+}
+# Waits for the editor to end by itself; its exit status.
+editor_status() {
+  wait_for '! kill -0 "$editor" 2>/dev/null' 150 || fail "the editor did not end within 15 s"
+  wait "$editor"
+}
+
+# The compiler, natively, with its parameter string as it is: a folder
+# and a name with blanks, two in a row.
+program="$work/program dir"
+games="$work/my games"
+mkdir -p "$program" "$games"
+cp "$windows_dir/zorbicide.exe" "$program/" || fail "zorbicide.exe could not be copied"
+cp "$windows_dir/zorbic_probe.exe" "$program/zr.exe" || fail "zorbic_probe.exe could not be copied"
+source="$games/level  1.zra"
+printf 'PRINT 1\r\n' >"$source"
+start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/compiler.log"
+xdotool key F4 2>/dev/null
+wait_for '[ -f "$program/probe.txt" ]' 150 || fail "F4 started no compiler within 15 s"
+expected="\"$(windows_name "$program/zr.exe")\" -c $(windows_name "$source")
+$(windows_name "$games/")"
+[ "$(tr -d '\r' <"$program/probe.txt")" = "$expected" ] ||
+  fail "the compiler got (command line, folder):
+$(cat "$program/probe.txt")
+instead of:
+$expected"
+# The editor read the log and removed it.
+wait_for '[ ! -f "$games/ZRCompile.log" ]' 50 || fail "the compiler's log was left beside the source"
+kill -0 "$editor" 2>/dev/null || fail "the editor ended after the check"
+quit_editor "after the check"
+
+# The real stand-in finds the open block; its verdict is the message. (It
+# joins its words again with single blanks.)
+cp "$windows_dir/zr.exe" "$program/zr.exe" || fail "zr.exe could not be copied"
+source="$games/level 2.zra"
+printf 'PRINT 1\r\nIF a\r\n' >"$source"
+start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/faulty.log"
+xdotool key F4 2>/dev/null
+wait_for '[ -n "$(window_named "MESSAGE !")" ]' 150 || fail "no verdict shown within 15 s of F4"
+[ ! -f "$games/ZRCompile.log" ] || fail "the stand-in's log was left beside the source"
+xdotool key Return sleep 0.3 2>/dev/null
+quit_editor "after the verdict"
+
+echo "passed"

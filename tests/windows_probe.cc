@@ -1,0 +1,45 @@
+// zorbic_probe.exe: a Windows program that notes how it was started, for
+// the tests that run the Windows editor under Wine. It appends its whole
+// command line and its working directory, one line each, to probe.txt
+// beside itself. Started as a compiler ("-c SOURCE", as the editor starts
+// zr.exe), it also leaves the log of a passed check beside the source.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/windows_text.h"
+
+namespace {
+
+constexpr char kCheckFlag[] = "-c ";
+
+// What follows the program's name on a command line: the name ends at the
+// closing quote when it starts with one, else at the first blank.
+std::string ParametersOf(const std::string& line) {
+  size_t end = line.empty() || line[0] != '"' ? line.find(' ') : line.find('"', 1);
+  if (end == std::string::npos) return std::string();
+  if (line[end] == '"') ++end;
+  while (end < line.size() && line[end] == ' ') ++end;
+  return line.substr(end);
+}
+
+}  // namespace
+
+int main() {
+  using namespace zorbic;
+  const std::string line = AnsiPathFromWide(GetCommandLineW());
+  const std::string own_folder = DirectoryPart(ExecutablePath());
+  const std::string note = own_folder + "probe.txt";
+  std::string before, error;
+  if (ReadFileBytes(note, &before, &error) == ReadStatus::kError) return 2;
+  if (!WriteFileBytes(note, before + line + "\n" + WorkingDirectory() + "\n", &error)) return 2;
+  const std::string parameters = ParametersOf(line);
+  if (parameters.rfind(kCheckFlag, 0) != 0) return 0;
+  const std::string source = parameters.substr(sizeof kCheckFlag - 1);
+  return WriteFileBytes(DirectoryPart(source) + "ZRCompile.log", "Compilation Successful. \r\n",
+                        &error)
+             ? 0
+             : 3;
+}
