@@ -651,17 +651,11 @@ TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled
   TempDir temp;
   const std::string work = temp.File(test::Native("work dir/"));
   fs::create_directory(work);
-  const std::string script = temp.File("my tool.sh");
-  // Records its arguments and folder, then waits until the test says "go".
-  WriteAll(
-      script,
-      "#!/bin/sh\n"
-      "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd -P; } > args.txt\n"
-      "i=0\n"
-      "while [ ! -e go ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
-      "[ -e go ] && echo waited > waited.txt\n"
-      "exit 3\n");
-  fs::permissions(script, fs::perms::owner_all);
+  // Records its arguments and folder, then waits until the test says "go"
+  // (tests/recording_compiler.cc), a program on both systems.
+  const std::string tool = temp.File("my tool.exe");
+  ASSERT_TRUE(test::CopyFileForTest(test::Program("zorbic_recording_compiler"), tool));
+  WriteAll(temp.File("hold"), "");
 
   QWidget window;
   QtPlatform platform(&window);
@@ -673,12 +667,12 @@ TEST(QtPlatformTest, RunAndWaitPassesArgumentsWholeAndWaitsWithTheWindowDisabled
     WriteAll(work + "go", "");
   });
   EXPECT_TRUE(
-      platform.RunAndWait({script, {"-b", "\"C:\\my game.exe\" my source.zra", ""}, "", work}));
+      platform.RunAndWait({tool, {"-b", "\"C:\\my game.exe\" my source.zra", ""}, "", work}));
   EXPECT_FALSE(enabled_while_running);
   EXPECT_TRUE(window.isEnabled());
-  EXPECT_EQ(ReadAll(work + "waited.txt"), "waited\n");
-  EXPECT_EQ(ReadAll(work + "args.txt"), "3\n[-b]\n[\"C:\\my game.exe\" my source.zra]\n[]\n" +
-                                            fs::canonical(work).string() + "\n");
+  EXPECT_EQ(ReadAll(temp.File("waited.txt")), "waited\n");
+  EXPECT_EQ(ReadAll(temp.File("calls.txt")), "[-b][\"C:\\my game.exe\" my source.zra][]\n");
+  EXPECT_EQ(ReadAll(temp.File("cwd.txt")), fs::canonical(work).string() + "\n");
 
   EXPECT_FALSE(platform.RunAndWait({temp.File("no such program"), {"-c", "x"}, "", work}));
   EXPECT_TRUE(window.isEnabled());

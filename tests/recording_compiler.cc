@@ -3,9 +3,14 @@
 // started with, each in brackets, to calls.txt and its working folder to
 // cwd.txt. When the test left log.N for this, the N-th, call, it copies it
 // to ZRCompile.log beside the source; for a build (-b EXE SOURCE, -f EXE
-// SOURCE) it copies exe.template, when there is one, to EXE.
+// SOURCE) it copies exe.template, when there is one, to EXE. When the test
+// left `hold` beside it, it first waits (up to five seconds) for a file
+// `go` in its working folder, and notes "waited" in waited.txt beside
+// itself when it came.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -42,6 +47,12 @@ int main(int argc, char** argv) {
   std::error_code failed;
   const std::string folder = std::filesystem::current_path(failed).string();
   if (!Append(here + "calls.txt", call) || !Append(here + "cwd.txt", folder)) return 3;
+  if (std::filesystem::exists(here + "hold", failed)) {
+    for (int i = 0; i < 500 && !std::filesystem::exists("go", failed); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (std::filesystem::exists("go", failed) && !Append(here + "waited.txt", "waited")) return 3;
+  }
   size_t calls = 0;
   for (char c : Read(here + "calls.txt")) calls += c == '\n';
 
