@@ -33,6 +33,8 @@ count() {
   n=$(tr -d '\r' <"$2" | sed -n "s/^\[$1\] \([0-9]*\) tests\{0,1\}[ .].*/\1/p" | tail -1)
   echo "${n:-0}"
 }
+# Failures named in tests/windows_known_failures.txt are reported apart.
+known=$(sed -n 's/^\([^#[:space:]][^[:space:]]*\).*/\1/p' "$root/tests/windows_known_failures.txt")
 # Runs one test program in $shards parts at once, each one process (a Wine
 # start costs more than most tests), and adds up what they say.
 run_tests() {
@@ -48,90 +50,54 @@ run_tests() {
     pids="$pids $!"
     i=$((i + 1))
   done
-  for pid in $pids; do wait "$pid" || status=1; done
+  for pid in $pids; do wait "$pid" || true; done
   passed_all=0
   failed_all=0
+  known_all=0
   skipped_all=0
   i=0
   while [ "$i" -lt "$shards" ]; do
     log="wine-$program-$i.log"
-    tr -d '\r' <"$log" | grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' |
-      grep -v 'does not support propagateSizeHints' || true
     ran=$(count ========== "$log")
     passed_here=$(count "  PASSED  " "$log")
     skipped_here=$(count "  SKIPPED " "$log")
     passed_all=$((passed_all + passed_here))
     skipped_all=$((skipped_all + skipped_here))
-    failed_all=$((failed_all + ran - passed_here - skipped_here))
+    known_here=0
+    for name in $(tr -d '\r' <"$log" | sed -n 's/^\[  FAILED  \] \([^ ,]*\).* ([0-9]* ms)$/\1/p'); do
+      if printf '%s\n' "$known" | grep -qxF "$name"; then
+        echo "known failure: $name"
+        known_here=$((known_here + 1))
+      fi
+    done
+    known_all=$((known_all + known_here))
+    failed_here=$((ran - passed_here - skipped_here - known_here))
+    failed_all=$((failed_all + failed_here))
+    # What failed, and what the tests said on the way.
+    if [ "$failed_here" != 0 ] || [ "$skipped_here" != 0 ]; then
+      tr -d '\r' <"$log" | grep -v 'does not support propagateSizeHints' |
+        grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' || true
+    fi
     # A part without its summary did not start (a missing DLL, a broken
     # prefix) or ended in a crash: its log says which.
     if ! tr -d '\r' <"$log" | grep -q '^\[==========\] [0-9]* tests\{0,1\} from .* ran'; then
+      tr -d '\r' <"$log" | grep -v 'does not support propagateSizeHints' | tail -40
       echo "$program part $i ended before its summary (log: $dir/$log)"
       status=1
     fi
     i=$((i + 1))
   done
-  echo "$label: $passed_all passed, $failed_all failed, $skipped_all skipped ($(($(date +%s) - started)) s)"
+  echo "$label: $passed_all passed, $failed_all failed, $known_all known failures, $skipped_all skipped" \
+    "($(($(date +%s) - started)) s)"
   passed=$((passed + passed_all))
   failed=$((failed + failed_all))
   skipped=$((skipped + skipped_all))
 }
 run_tests zorbic_core_tests.exe "Windows core tests"
-
 # The window tests, offscreen (the program sets the platform and the fonts
-# itself: Wine hands on no QT_ variable), when Qt was cross-built. Each
-# suite is a process of its own: under Wine's offscreen platform, some
-# suites' dialogs failed after other suites in the same process (state
-# left between them, not understood), each of them passing alone.
-# Failures named in tests/windows_known_failures.txt are reported apart.
-run_window_tests() {
-  program=zorbic_gui_tests.exe
-  echo "Windows window tests under Wine, one process per suite, $shards at once"
-  started=$(date +%s)
-  rm -f wine-gui-*.log
-  suites=$(wine "./$program" --gtest_list_tests 2>/dev/null | tr -d '\r' | sed -n 's/^\([^ #][^ ]*\.\).*/\1/p')
-  [ -n "$suites" ] || { echo "$program listed no tests"; status=1; return; }
-  # shellcheck disable=SC2016
-  echo "$suites" | awk '{ print NR, $0 }' | xargs -P "$shards" -L 1 sh -c \
-    'wine "./$0" --gtest_brief=1 --gtest_filter="$2*" >"wine-gui-$1.log" 2>&1; echo $? >"wine-gui-$1.status"' \
-    "$program" || true
-  known=$(sed -n 's/^\([^#[:space:]][^[:space:]]*\).*/\1/p' "$root/tests/windows_known_failures.txt")
-  passed_all=0
-  failed_all=0
-  known_all=0
-  skipped_all=0
-  for log in wine-gui-*.log; do
-    ran=$(count ========== "$log")
-    passed_here=$(count "  PASSED  " "$log")
-    skipped_here=$(count "  SKIPPED " "$log")
-    passed_all=$((passed_all + passed_here))
-    skipped_all=$((skipped_all + skipped_here))
-    if ! tr -d '\r' <"$log" | grep -q '^\[==========\] [0-9]* tests\{0,1\} from .* ran'; then
-      tr -d '\r' <"$log" | grep -v 'does not support propagateSizeHints' | tail -40
-      echo "A window test suite ended before its summary (log: $dir/$log)"
-      failed_all=$((failed_all + 1))
-      status=1
-      continue
-    fi
-    for name in $(tr -d '\r' <"$log" | sed -n 's/^\[  FAILED  \] \([^ ,]*\).* ([0-9]* ms)$/\1/p'); do
-      if echo "$known" | grep -qxF "$name"; then
-        echo "known failure: $name"
-        known_all=$((known_all + 1))
-      else
-        tr -d '\r' <"$log" | grep -v 'does not support propagateSizeHints' |
-          grep -v '^\[==========\]\|^\[  PASSED  \]\|^\[  FAILED  \] [0-9]* tests\{0,1\}, listed below'
-        failed_all=$((failed_all + 1))
-      fi
-    done
-  done
-  echo "Windows window tests: $passed_all passed, $failed_all failed, $known_all known failures" \
-    "(tests/windows_known_failures.txt), $skipped_all skipped ($(($(date +%s) - started)) s)"
-  passed=$((passed + passed_all))
-  failed=$((failed + failed_all))
-  skipped=$((skipped + skipped_all))
-}
+# itself: Wine hands on no QT_ variable), when Qt was cross-built.
 if [ -f zorbic_gui_tests.exe ]; then
-  run_window_tests
+  run_tests zorbic_gui_tests.exe "Windows window tests"
 else
   echo "No zorbic_gui_tests.exe: the Windows window tests are left out (no Qt for Windows)"
 fi

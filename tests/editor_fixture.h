@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,16 @@ class EditorFixture : public ::testing::Test {
     WriteAll(program_.File("zr.exe"), "stand-in");
     WriteAll(program_.File("CMakeCache.txt"), "");
   }
-  void TearDown() override { session_.reset(); }
+  void TearDown() override {
+    session_.reset();
+    // A test that ended the editor left QCoreApplication::exit's mark, which
+    // ends every loop at once until the application's own loop runs again:
+    // the next test's dialogs and tool windows would return before they
+    // show. (CTest runs each test in a process of its own; the Windows run
+    // does not.)
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
 
   // The program's start with `words` after its name.
   StartOptions Options(const std::vector<std::string>& words = {}) {
