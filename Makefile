@@ -71,9 +71,10 @@ windows: deps-windows
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
 	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs $$gui >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	@# The zip and the installer, with the icons the Linux build draws.
+	@# The zip and the installer, with the icons the Linux build draws (a
+	@# build folder configured already is used as it is).
 	@if [ -f $(WINDOWS_DIR)/zorbicide.exe ]; then \
-	  $(MAKE) --no-print-directory configure && \
+	  { [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; } && \
 	  cmake --build $(BUILD_DIR) --target app_icons -j $(JOBS) >/dev/null && \
 	  sh scripts/windows-package.sh $(WINDOWS_DIR) $(BUILD_DIR)/icons; \
 	fi
