@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
   zorbic::bench::CheckProcessGoals(f, goals);
   zorbic::bench::CheckStartupGoals(f, goals);
   zorbic::bench::CheckBlockGoals(f, goals);
+  zorbic::bench::CheckLspGoals(f, goals);
   auto t = f.real;
   // The image rows, best runs.
   for (const char* kind : {"1", "0"}) {

@@ -203,23 +203,33 @@ size_t Document::TextOffset(int line, size_t column) const {
 
 std::string Document::ClientText(int line, size_t column, std::string_view bytes) const {
   std::string out;
-  out.reserve(bytes.size());
+  AppendClientText(line, column, bytes, &out);
+  return out;
+}
+
+void Document::AppendClientText(int line, size_t column, std::string_view bytes,
+                                std::string* out) const {
+  const bool known = line >= 0 && line < LineCount();
+  // A line of ASCII only takes ASCII bytes from the formatter.
+  if (known && Ascii(lines_[static_cast<size_t>(line)]) &&
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+    out->append(bytes);
+    return;
+  }
   const std::string_view text = text_;
-  size_t i = line >= 0 && line < LineCount() ? TextOffset(line, column) : text.size();
-  const size_t end = line >= 0 && line < LineCount() ? lines_[static_cast<size_t>(line)].text_end
-                                                     : text.size();
+  size_t i = known ? TextOffset(line, column) : text.size();
+  const size_t end = known ? lines_[static_cast<size_t>(line)].text_end : text.size();
   for (const char byte : bytes) {
     if (i < end) {
       const size_t at = i;
       const std::optional<char32_t> code_point = DecodeUtf8(text, &i);
       if (ByteOf(code_point) == byte) {
-        out.append(text.substr(at, i - at));
+        out->append(text.substr(at, i - at));
         continue;
       }
     }
-    AppendUtf8(Windows1252CodePoint(static_cast<unsigned char>(byte)), &out);
+    AppendUtf8(Windows1252CodePoint(static_cast<unsigned char>(byte)), out);
   }
-  return out;
 }
 
 bool Document::Replace(const Range& range, std::string_view text, PositionEncoding encoding) {

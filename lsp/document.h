@@ -79,6 +79,12 @@ class Document {
   // `line`: where a byte is the one already there, the client's character
   // stays, so a foreign character is never replaced by its '?'.
   std::string ClientText(int line, size_t column, std::string_view bytes) const;
+  // The same appended to `out`.
+  void AppendClientText(int line, size_t column, std::string_view bytes, std::string* out) const;
+  // The UTF-8 bytes of `line`'s text before byte column `column`.
+  size_t TextColumn(int line, size_t column) const {
+    return TextOffset(line, column) - lines_[static_cast<size_t>(line)].text_start;
+  }
 
   // Replaces `range` with `text` (UTF-8). False, and the document as it was,
   // when the range names no place in the text or ends before it starts.

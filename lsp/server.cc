@@ -162,7 +162,7 @@ void Server::Handle(std::string_view body, std::vector<std::string>* out) {
   }
   const std::string name = method->get<std::string>();
   const auto params_at = message.find("params");
-  const json params = params_at == message.end() ? json() : *params_at;
+  const json& params = params_at == message.end() ? no_id : *params_at;
   if (!has_id) {
     Notify(name, params, out);
     return;
@@ -228,9 +228,9 @@ void Server::Notify(const std::string& method, const json& params, std::vector<s
       if (found == documents_.end()) throw RequestError{kInvalidParams, "no open document " + uri};
       const json& changes = Member(params, "contentChanges");
       if (!changes.is_array()) throw RequestError{kInvalidParams, "contentChanges is no array"};
-      // All changes or none: a copy takes them, so one that fails leaves
-      // the text as the client had it before.
-      Document changed = found->second;
+      // A change that cannot be followed leaves the document out of step
+      // whatever is done; the changes before it are kept.
+      Document& changed = found->second;
       for (const json& change : changes) {
         const std::string text = StringMember(change, "text");
         if (!change.contains("range")) {
@@ -245,7 +245,6 @@ void Server::Notify(const std::string& method, const json& params, std::vector<s
                                                  "; the document is out of step: reopen it"};
         }
       }
-      found->second = std::move(changed);
       Publish(uri, item.value("version", json()), out);
     } else if (method == "textDocument/didClose") {
       const std::string uri = StringMember(Member(params, "textDocument"), "uri");
@@ -314,42 +313,79 @@ size_t Server::ColumnOf(const Document& document, const json& position) const {
 
 json Server::FormatEdits(const Document& document, int first, int last, bool line_ends) const {
   json edits = json::array();
+  // Runs of changes become one edit each, from the first byte that changes
+  // to the last, taking in the unchanged lines between two changes up to
+  // kGap bytes: a text where most lines change is one edit, which the
+  // client applies, and the server writes, far quicker than thousands.
+  constexpr size_t kGap = 4096;
+  bool in_run = false;
+  Position run_start, run_end;
+  std::string new_text;
   std::string formatted;
+  // The bytes at the end of new_text past the run's last change.
+  size_t unchanged_tail = 0;
+  const auto close_run = [&] {
+    if (!in_run) return;
+    new_text.resize(new_text.size() - unchanged_tail);
+    edits.push_back({{"range", RangeJson(run_start, run_end)}, {"newText", std::move(new_text)}});
+    new_text = std::string();
+    in_run = false;
+  };
+  // The lines' bytes lie one after the other.
+  const std::string_view span(document.LineBytes(first).data(),
+                              static_cast<size_t>(document.LineBytes(last).data() +
+                                                  document.LineBytes(last).size() -
+                                                  document.LineBytes(first).data()));
+  if (span.find('\0') != std::string_view::npos) throw RequestError{kRequestFailed, kNulText};
   for (int line = first; line <= last; ++line) {
     const std::string_view bytes = document.LineBytes(line);
-    if (bytes.find('\0') != std::string_view::npos) throw RequestError{kRequestFailed, kNulText};
     formatted.resize(bytes.size());
     FormatLineInto(bytes, formatted.data());
-    // Only the bytes that change, so the client keeps its marks on the rest.
+    const std::string_view end = document.LineEnd(line);
+    // The editor writes CR LF after every line, and an empty text is one
+    // empty line; the last line has no end of its own.
+    const bool last_line = line + 1 == document.LineCount();
+    const std::string_view new_end =
+        !line_ends ? end : !last_line ? "\r\n" : !bytes.empty() || line == 0 ? "\r\n" : "";
     const auto [from, unused] = std::mismatch(bytes.begin(), bytes.end(), formatted.begin());
-    if (from != bytes.end()) {
-      const size_t start = static_cast<size_t>(from - bytes.begin());
-      size_t end = bytes.size();
-      while (end > start && bytes[end - 1] == formatted[end - 1]) --end;
-      edits.push_back(
-          {{"range", RangeJson(document.PositionOf(line, start, encoding_),
-                               document.PositionOf(line, end, encoding_))},
-           {"newText", document.ClientText(line, start,
-                                           std::string_view(formatted).substr(start, end - start))}});
+    const bool content_changed = from != bytes.end();
+    if (!content_changed && new_end == end) {
+      if (!in_run) continue;
+      const std::string_view text = document.LineText(line);
+      new_text.append(text).append(end);
+      unchanged_tail += text.size() + end.size();
+      if (unchanged_tail > kGap) close_run();
+      continue;
     }
-    if (!line_ends) continue;
-    const Position after = document.PositionOf(line, bytes.size(), encoding_);
-    if (line + 1 < document.LineCount()) {
-      if (document.LineEnd(line) != "\r\n") {
-        edits.push_back({{"range", RangeJson(after, {line + 1, 0})}, {"newText", "\r\n"}});
-      }
-    } else if (!bytes.empty() || line == 0) {
-      // The last line has no end; the editor writes one after every line,
-      // and an empty text is one empty line.
-      edits.push_back({{"range", RangeJson(after, after)}, {"newText", "\r\n"}});
+    size_t start = content_changed ? static_cast<size_t>(from - bytes.begin()) : bytes.size();
+    if (!in_run) {
+      in_run = true;
+      run_start = document.PositionOf(line, start, encoding_);
+      new_text.reserve(std::min(document.text().size(), 2 * kGap));
+    } else {
+      start = 0;
+    }
+    document.AppendClientText(line, start, std::string_view(formatted).substr(start), &new_text);
+    new_text += new_end;
+    if (new_end != end) {
+      // The run takes in the line's end, up to the next line's start.
+      unchanged_tail = 0;
+      run_end = last_line ? document.PositionOf(line, bytes.size(), encoding_)
+                          : Position{line + 1, 0};
+    } else {
+      size_t changed_end = bytes.size();
+      while (changed_end > 0 && bytes[changed_end - 1] == formatted[changed_end - 1]) --changed_end;
+      unchanged_tail = document.LineText(line).size() - document.TextColumn(line, changed_end) +
+                       new_end.size();
+      run_end = document.PositionOf(line, changed_end, encoding_);
     }
   }
+  close_run();
   return edits;
 }
 
 json Server::Formatting(const json& params) {
   const Document& document = Open(params);
-  if (document.bytes().find('\0') != std::string::npos) throw RequestError{kRequestFailed, kNulText};
   return FormatEdits(document, 0, document.LineCount() - 1, true);
 }
 

@@ -304,7 +304,8 @@ TEST(LspServerTest, DiagnosticsAreTheBlockMarksReasonsAfterEveryChange) {
   two.push_back({{"range", RangeOf(0, 0, 0, 5)}, {"text", "x"}});
   two.push_back({{"text", "if a\r\nrepeat\r\n"}});
   EXPECT_EQ(client.Change(two).size(), 2u);
-  // A change outside the text is refused whole and told in the log.
+  // A change outside the text is refused and told in the log; those
+  // before it are kept.
   json changes = json::array();
   changes.push_back({{"range", RangeOf(0, 0, 0, 1)}, {"text", "z"}});
   changes.push_back({{"range", RangeOf(9, 0, 9, 0)}, {"text", "y"}});
@@ -313,7 +314,7 @@ TEST(LspServerTest, DiagnosticsAreTheBlockMarksReasonsAfterEveryChange) {
                                                {"contentChanges", changes}});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]["method"], "window/logMessage");
-  EXPECT_EQ(client.server.Find(kUri)->text(), "if a\r\nrepeat\r\n");
+  EXPECT_EQ(client.server.Find(kUri)->text(), "zf a\r\nrepeat\r\n");
   // A character a ZORBIC file cannot hold is marked where the client shows it.
   const json foreign = client.Open("rem \xF0\x9F\x98\x80 \xE2\x86\x92");
   ASSERT_EQ(foreign.size(), 2u);
