@@ -311,32 +311,34 @@ size_t Server::ColumnOf(const Document& document, const json& position) const {
   return *column;
 }
 
-json Server::FormatEdits(const Document& document, int first, int last, bool line_ends) const {
-  json edits = json::array();
-  // Runs of changes become one edit each, from the first byte that changes
-  // to the last, taking in the unchanged lines between two changes up to
-  // kGap bytes: a text where most lines change is one edit, which the
-  // client applies, and the server writes, far quicker than thousands.
+namespace {
+
+struct PlainEdit {
+  Position start, end;
+  std::string text;
+};
+
+// The edits that format lines [first, last] of `document` (no NUL among
+// them): runs of changes become one edit each, from the first byte that
+// changes to the last, taking in the unchanged lines between two changes up
+// to kGap bytes. A text where most lines change is thus one edit, which the
+// client applies, and the server writes, far quicker than thousands.
+std::vector<PlainEdit> FormatPart(const Document& document, int first, int last, bool line_ends,
+                                  PositionEncoding encoding) {
   constexpr size_t kGap = 4096;
+  std::vector<PlainEdit> edits;
   bool in_run = false;
-  Position run_start, run_end;
-  std::string new_text;
+  PlainEdit run;
   std::string formatted;
-  // The bytes at the end of new_text past the run's last change.
+  // The bytes at the end of the run's text past its last change.
   size_t unchanged_tail = 0;
   const auto close_run = [&] {
     if (!in_run) return;
-    new_text.resize(new_text.size() - unchanged_tail);
-    edits.push_back({{"range", RangeJson(run_start, run_end)}, {"newText", std::move(new_text)}});
-    new_text = std::string();
+    run.text.resize(run.text.size() - unchanged_tail);
+    edits.push_back(std::move(run));
+    run = PlainEdit();
     in_run = false;
   };
-  // The lines' bytes lie one after the other.
-  const std::string_view span(document.LineBytes(first).data(),
-                              static_cast<size_t>(document.LineBytes(last).data() +
-                                                  document.LineBytes(last).size() -
-                                                  document.LineBytes(first).data()));
-  if (span.find('\0') != std::string_view::npos) throw RequestError{kRequestFailed, kNulText};
   for (int line = first; line <= last; ++line) {
     const std::string_view bytes = document.LineBytes(line);
     formatted.resize(bytes.size());
@@ -352,7 +354,7 @@ json Server::FormatEdits(const Document& document, int first, int last, bool lin
     if (!content_changed && new_end == end) {
       if (!in_run) continue;
       const std::string_view text = document.LineText(line);
-      new_text.append(text).append(end);
+      run.text.append(text).append(end);
       unchanged_tail += text.size() + end.size();
       if (unchanged_tail > kGap) close_run();
       continue;
@@ -360,27 +362,43 @@ json Server::FormatEdits(const Document& document, int first, int last, bool lin
     size_t start = content_changed ? static_cast<size_t>(from - bytes.begin()) : bytes.size();
     if (!in_run) {
       in_run = true;
-      run_start = document.PositionOf(line, start, encoding_);
-      new_text.reserve(std::min(document.text().size(), 2 * kGap));
+      run.start = document.PositionOf(line, start, encoding);
+      run.text.reserve(2 * kGap);
     } else {
       start = 0;
     }
-    document.AppendClientText(line, start, std::string_view(formatted).substr(start), &new_text);
-    new_text += new_end;
+    document.AppendClientText(line, start, std::string_view(formatted).substr(start), &run.text);
+    run.text += new_end;
     if (new_end != end) {
       // The run takes in the line's end, up to the next line's start.
       unchanged_tail = 0;
-      run_end = last_line ? document.PositionOf(line, bytes.size(), encoding_)
-                          : Position{line + 1, 0};
+      run.end =
+          last_line ? document.PositionOf(line, bytes.size(), encoding) : Position{line + 1, 0};
     } else {
       size_t changed_end = bytes.size();
       while (changed_end > 0 && bytes[changed_end - 1] == formatted[changed_end - 1]) --changed_end;
       unchanged_tail = document.LineText(line).size() - document.TextColumn(line, changed_end) +
                        new_end.size();
-      run_end = document.PositionOf(line, changed_end, encoding_);
+      run.end = document.PositionOf(line, changed_end, encoding);
     }
   }
   close_run();
+  return edits;
+}
+
+}  // namespace
+
+json Server::FormatEdits(const Document& document, int first, int last, bool line_ends) const {
+  // The lines' bytes lie one after the other.
+  const std::string_view span(document.LineBytes(first).data(),
+                              static_cast<size_t>(document.LineBytes(last).data() +
+                                                  document.LineBytes(last).size() -
+                                                  document.LineBytes(first).data()));
+  if (span.find('\0') != std::string_view::npos) throw RequestError{kRequestFailed, kNulText};
+  json edits = json::array();
+  for (PlainEdit& edit : FormatPart(document, first, last, line_ends, encoding_)) {
+    edits.push_back({{"range", RangeJson(edit.start, edit.end)}, {"newText", std::move(edit.text)}});
+  }
   return edits;
 }
 
