@@ -19,12 +19,12 @@ namespace {
 // The manual page (packaging/man/zorbic-lsp.1.scd) says the same.
 constexpr const char* kUsage =
     "usage: zorbic-lsp [--stdio]\n"
-    "A language server for ZORBIC sources: speaks the Language Server Protocol on standard\n"
-    "input and output (--stdio, which some editors pass, changes nothing).\n"
+    "A language server for ZORBIC sources: an editor starts it and speaks the Language Server\n"
+    "Protocol with it on standard input and output.\n"
+    "  --stdio      talk on standard input and output, as it does anyway (some editors pass it)\n"
     "  -h, --help   show this text\n"
     "  --version    show the program's version\n"
-    "Exit status: 0 after shutdown and exit, 1 when the input ends or exit comes without\n"
-    "shutdown, 2 an error of the command line or of standard output.\n";
+    "Exit status: 0 exit after shutdown, 1 exit without shutdown or the input's end, 2 an error.\n";
 
 }  // namespace
 
