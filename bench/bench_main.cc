@@ -16,8 +16,8 @@
 
 #include "app/event_pass.h"
 #include "bench/bench_common.h"
-#include "tests/test_util.h"
 #include "platform/paths.h"
+#include "tests/test_util.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
 #include "tools/memblock_stream.h"

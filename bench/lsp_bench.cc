@@ -124,10 +124,11 @@ void BM_LspDidChange(benchmark::State& state) {
   bool typed = false;
   const auto change = [](bool insert) {
     const json range = {{"start", Pos(kMiddle, 0)}, {"end", Pos(kMiddle, insert ? 0 : 1)}};
-    return Message("textDocument/didChange",
-                   {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                    {"contentChanges", json::array({{{"range", range}, {"text", insert ? "x" : ""}}})}},
-                   false)
+    return Message(
+               "textDocument/didChange",
+               {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                {"contentChanges", json::array({{{"range", range}, {"text", insert ? "x" : ""}}})}},
+               false)
         .dump();
   };
   const std::string insert = change(true), remove = change(false);
@@ -176,8 +177,9 @@ void CheckLspGoals(const Figures& f, Goals& goals) {
     if (!f.Has(row.name)) continue;
     char text[200];
     // On CPU time: the clock is stretched by a busy machine.
-    std::snprintf(text, sizeof text, "language server, %s, 512 KiB text: %.2f ms, %.2f ms of CPU %s",
-                  row.what, f.real.at(row.name), f.cpu.at(row.name),
+    std::snprintf(text, sizeof text,
+                  "language server, %s, 512 KiB text: %.2f ms, %.2f ms of CPU %s", row.what,
+                  f.real.at(row.name), f.cpu.at(row.name),
                   row.request ? "(goal: under 10 ms)" : "(reported, no goal)");
     if (row.request) {
       goals.Report(f.cpu.at(row.name) < 10, text);

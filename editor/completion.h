@@ -11,7 +11,7 @@
 namespace zorbic {
 
 struct CommandWordChoice {
-  size_t start = 0;        // where the typed part begins in the text before the caret
+  size_t start = 0;          // where the typed part begins in the text before the caret
   std::vector<int> matches;  // the table slots whose words begin with it, in slot order
 };
 

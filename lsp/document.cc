@@ -93,8 +93,8 @@ void Document::Index() {
   const std::string_view text = text_;
   size_t i = 0, line_text_start = 0, line_byte_start = 0, pairs = 0;
   const auto end_line = [&](size_t text_end, std::uint8_t end_length) {
-    lines_.push_back({line_text_start, text_end, line_byte_start, bytes_.size() - end_length,
-                      end_length});
+    lines_.push_back(
+        {line_text_start, text_end, line_byte_start, bytes_.size() - end_length, end_length});
     line_text_start = text_end + end_length;
     line_byte_start = bytes_.size();
   };
@@ -242,7 +242,8 @@ bool Document::Replace(const Range& range, std::string_view text, PositionEncodi
   };
   const std::optional<size_t> start = column_of(range.start), end = column_of(range.end);
   if (!start || !end) return false;
-  const int start_line = static_cast<int>(std::min<std::int64_t>(range.start.line, LineCount() - 1));
+  const int start_line =
+      static_cast<int>(std::min<std::int64_t>(range.start.line, LineCount() - 1));
   const int end_line = static_cast<int>(std::min<std::int64_t>(range.end.line, LineCount() - 1));
   const size_t from = TextOffset(start_line, *start), to = TextOffset(end_line, *end);
   if (to < from) return false;

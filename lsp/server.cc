@@ -109,10 +109,10 @@ json Diagnostics(const Document& document, PositionEncoding encoding) {
   }
   // The margin's marks: one a fault, over its line.
   for (const BlockFault& fault : ReadBlockStructure(document.bytes()).faults) {
-    list.push_back(Diagnostic({fault.line, 0},
-                              document.PositionOf(fault.line, document.LineBytes(fault.line).size(),
-                                                  encoding),
-                              fault.reason));
+    list.push_back(
+        Diagnostic({fault.line, 0},
+                   document.PositionOf(fault.line, document.LineBytes(fault.line).size(), encoding),
+                   fault.reason));
   }
   for (const ForeignCharacter& c : document.foreign()) {
     list.push_back(Diagnostic(document.PositionOf(c.line, c.column, encoding),
@@ -149,10 +149,9 @@ void Server::Handle(std::string_view body, std::vector<std::string>* out) {
   const json& id_value = has_id ? *id : no_id;
   const auto method = message.is_object() ? message.find("method") : message.end();
   const bool valid_id = has_id && (id->is_string() || id->is_number_integer());
-  if (!message.is_object() || message.value("jsonrpc", json()) != "2.0" ||
-      (has_id && !valid_id)) {
-    out->push_back(Dump(ErrorAnswer(valid_id ? id_value : json(), kInvalidRequest,
-                                    "no JSON-RPC 2.0 message")));
+  if (!message.is_object() || message.value("jsonrpc", json()) != "2.0" || (has_id && !valid_id)) {
+    out->push_back(Dump(
+        ErrorAnswer(valid_id ? id_value : json(), kInvalidRequest, "no JSON-RPC 2.0 message")));
     return;
   }
   if (method == message.end()) return;  // an answer to the server: it asks nothing
@@ -168,8 +167,7 @@ void Server::Handle(std::string_view body, std::vector<std::string>* out) {
     return;
   }
   if (!initialized_ && name != "initialize") {
-    out->push_back(
-        Dump(ErrorAnswer(id_value, kServerNotInitialized, "initialize comes first")));
+    out->push_back(Dump(ErrorAnswer(id_value, kServerNotInitialized, "initialize comes first")));
     return;
   }
   if (shut_down_) {
@@ -347,8 +345,10 @@ std::vector<PlainEdit> FormatPart(const Document& document, int first, int last,
     // The editor writes CR LF after every line, and an empty text is one
     // empty line; the last line has no end of its own.
     const bool last_line = line + 1 == document.LineCount();
-    const std::string_view new_end =
-        !line_ends ? end : !last_line ? "\r\n" : !bytes.empty() || line == 0 ? "\r\n" : "";
+    const std::string_view new_end = !line_ends                    ? end
+                                     : !last_line                  ? "\r\n"
+                                     : !bytes.empty() || line == 0 ? "\r\n"
+                                                                   : "";
     const auto [from, unused] = std::mismatch(bytes.begin(), bytes.end(), formatted.begin());
     const bool content_changed = from != bytes.end();
     if (!content_changed && new_end == end) {
@@ -377,8 +377,8 @@ std::vector<PlainEdit> FormatPart(const Document& document, int first, int last,
     } else {
       size_t changed_end = bytes.size();
       while (changed_end > 0 && bytes[changed_end - 1] == formatted[changed_end - 1]) --changed_end;
-      unchanged_tail = document.LineText(line).size() - document.TextColumn(line, changed_end) +
-                       new_end.size();
+      unchanged_tail =
+          document.LineText(line).size() - document.TextColumn(line, changed_end) + new_end.size();
       run.end = document.PositionOf(line, changed_end, encoding);
     }
   }
@@ -390,14 +390,15 @@ std::vector<PlainEdit> FormatPart(const Document& document, int first, int last,
 
 json Server::FormatEdits(const Document& document, int first, int last, bool line_ends) const {
   // The lines' bytes lie one after the other.
-  const std::string_view span(document.LineBytes(first).data(),
-                              static_cast<size_t>(document.LineBytes(last).data() +
-                                                  document.LineBytes(last).size() -
-                                                  document.LineBytes(first).data()));
+  const std::string_view span(
+      document.LineBytes(first).data(),
+      static_cast<size_t>(document.LineBytes(last).data() + document.LineBytes(last).size() -
+                          document.LineBytes(first).data()));
   if (span.find('\0') != std::string_view::npos) throw RequestError{kRequestFailed, kNulText};
   json edits = json::array();
   for (PlainEdit& edit : FormatPart(document, first, last, line_ends, encoding_)) {
-    edits.push_back({{"range", RangeJson(edit.start, edit.end)}, {"newText", std::move(edit.text)}});
+    edits.push_back(
+        {{"range", RangeJson(edit.start, edit.end)}, {"newText", std::move(edit.text)}});
   }
   return edits;
 }
@@ -460,16 +461,21 @@ json Server::DocumentSymbols(const json& params) {
     const std::string_view bytes = document.LineBytes(line);
     const bool label = IsLabelLine(bytes), function = IsFunctionLine(bytes);
     if (!label && !function) continue;
-    const json range =
-        RangeJson({line, 0}, document.PositionOf(line, bytes.size(), encoding_));
+    const json range = RangeJson({line, 0}, document.PositionOf(line, bytes.size(), encoding_));
     const std::string name(document.LineText(line));
     if (label) {
-      symbols.push_back({{"name", name}, {"detail", "label"}, {"kind", kSymbolKey},
-                         {"range", range}, {"selectionRange", range}});
+      symbols.push_back({{"name", name},
+                         {"detail", "label"},
+                         {"kind", kSymbolKey},
+                         {"range", range},
+                         {"selectionRange", range}});
     }
     if (function) {
-      symbols.push_back({{"name", name}, {"detail", "function"}, {"kind", kSymbolFunction},
-                         {"range", range}, {"selectionRange", range}});
+      symbols.push_back({{"name", name},
+                         {"detail", "function"},
+                         {"kind", kSymbolFunction},
+                         {"range", range},
+                         {"selectionRange", range}});
     }
   }
   return symbols;

@@ -5,11 +5,10 @@
 #define ZORBIC_LSP_SERVER_H_
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "lsp/document.h"
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "editor/completion.h"
 #include "editor/source_codec.h"
+#include "fuzz/lsp_session.h"
 #include "lsp/document.h"
 #include "lsp/framing.h"
 #include "lsp/server.h"
@@ -39,8 +41,8 @@ class Client {
     return out;
   }
   json Request(const std::string& method, json params) {
-    const std::vector<json> out =
-        Send({{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", std::move(params)}});
+    const std::vector<json> out = Send(
+        {{"jsonrpc", "2.0"}, {"id", ++id_}, {"method", method}, {"params", std::move(params)}});
     EXPECT_EQ(out.size(), 1u);
     EXPECT_EQ(out.at(0).at("id"), id_);
     return out.at(0);
@@ -50,15 +52,15 @@ class Client {
   }
   // The diagnostics published for a new text.
   json Open(const std::string& text, const std::string& uri = kUri) {
-    return Diagnostics(Notify("textDocument/didOpen",
-                              {{"textDocument",
-                                {{"uri", uri}, {"languageId", "zorbic"}, {"version", 1},
-                                 {"text", text}}}}));
+    return Diagnostics(
+        Notify("textDocument/didOpen",
+               {{"textDocument",
+                 {{"uri", uri}, {"languageId", "zorbic"}, {"version", 1}, {"text", text}}}}));
   }
   json Change(json changes) {
-    return Diagnostics(Notify("textDocument/didChange",
-                              {{"textDocument", {{"uri", kUri}, {"version", 2}}},
-                               {"contentChanges", std::move(changes)}}));
+    return Diagnostics(
+        Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                          {"contentChanges", std::move(changes)}}));
   }
   json On(const std::string& method, json params = json::object()) {
     params["textDocument"] = {{"uri", kUri}};
@@ -84,7 +86,9 @@ class Client {
 };
 
 json Pos(int line, int character) { return {{"line", line}, {"character", character}}; }
-json RangeOf(int l1, int c1, int l2, int c2) { return {{"start", Pos(l1, c1)}, {"end", Pos(l2, c2)}}; }
+json RangeOf(int l1, int c1, int l2, int c2) {
+  return {{"start", Pos(l1, c1)}, {"end", Pos(l2, c2)}};
+}
 
 // The client's side of applying edits: from the last to the first, so the
 // earlier places stay where they were.
@@ -204,7 +208,10 @@ TEST(LspDocumentTest, EveryByteOfWindows1252RoundTripsAndPositionsCountExactly) 
 TEST(LspDocumentTest, CharactersWithoutAByteStandAsQuestionMarksAndComeBackAsTheyWere) {
   // U+2192 (three UTF-8 bytes, one UTF-16 unit), U+1F600 (four bytes, a
   // surrogate pair), U+0080 (a C1 control Windows-1252 has no byte for).
-  const std::string text = "a\xE2\x86\x92" "b\r\n\xF0\x9F\x98\x80" "c\xC2\x80\xE2\x82\xAC";
+  const std::string text =
+      "a\xE2\x86\x92"
+      "b\r\n\xF0\x9F\x98\x80"
+      "c\xC2\x80\xE2\x82\xAC";
   const Document document(text);
   EXPECT_EQ(document.bytes(), "a?b\r\n?c?\x80");
   ASSERT_EQ(document.foreign().size(), 3u);
@@ -218,7 +225,9 @@ TEST(LspDocumentTest, CharactersWithoutAByteStandAsQuestionMarksAndComeBackAsThe
   EXPECT_EQ(document.ColumnOf({1, 99}, PositionEncoding::kUtf16), 4u);  // past the end: the end
   EXPECT_EQ(document.ColumnOf({2, 0}, PositionEncoding::kUtf16), std::nullopt);
   // Bytes written back keep the foreign characters where the '?' is left.
-  EXPECT_EQ(document.ClientText(1, 0, "?C?\x80"), "\xF0\x9F\x98\x80" "C\xC2\x80\xE2\x82\xAC");
+  EXPECT_EQ(document.ClientText(1, 0, "?C?\x80"),
+            "\xF0\x9F\x98\x80"
+            "C\xC2\x80\xE2\x82\xAC");
   EXPECT_EQ(document.ClientText(0, 0, "A!B"), "A!B");
 }
 
@@ -309,9 +318,9 @@ TEST(LspServerTest, DiagnosticsAreTheBlockMarksReasonsAfterEveryChange) {
   json changes = json::array();
   changes.push_back({{"range", RangeOf(0, 0, 0, 1)}, {"text", "z"}});
   changes.push_back({{"range", RangeOf(9, 0, 9, 0)}, {"text", "y"}});
-  const std::vector<json> out =
-      client.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 3}}},
-                                               {"contentChanges", changes}});
+  const std::vector<json> out = client.Notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", kUri}, {"version", 3}}}, {"contentChanges", changes}});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]["method"], "window/logMessage");
   EXPECT_EQ(client.server.Find(kUri)->text(), "zf a\r\nrepeat\r\n");
@@ -379,17 +388,20 @@ TEST(LspServerTest, RangeAndOnTypeFormattingTouchOnlyTheirLines) {
   EXPECT_EQ(Applied(*client.server.Find(kUri), ranged["result"], PositionEncoding::kUtf16),
             "print a\nPRINT \xE2\x86\x92 b\r\nprint c\n");
   // After a line break typed at the end of line 0: only line 0, its end kept.
-  const json typed = client.On("textDocument/onTypeFormatting",
-                               {{"position", Pos(1, 0)}, {"ch", "\n"}, {"options", json::object()}});
+  const json typed =
+      client.On("textDocument/onTypeFormatting",
+                {{"position", Pos(1, 0)}, {"ch", "\n"}, {"options", json::object()}});
   EXPECT_EQ(Applied(*client.server.Find(kUri), typed["result"], PositionEncoding::kUtf16),
             "PRINT a\nprint \xE2\x86\x92 b\nprint c\n");
-  EXPECT_EQ(client.On("textDocument/onTypeFormatting",
-                      {{"position", Pos(9, 0)}, {"ch", "\n"}, {"options", json::object()}})
-                ["error"]["code"],
-            kInvalidParams);
-  EXPECT_EQ(client.On("textDocument/rangeFormatting",
-                      {{"range", RangeOf(2, 0, 1, 0)}, {"options", json::object()}})["error"]["code"],
-            kInvalidParams);
+  EXPECT_EQ(
+      client.On(
+          "textDocument/onTypeFormatting",
+          {{"position", Pos(9, 0)}, {"ch", "\n"}, {"options", json::object()}})["error"]["code"],
+      kInvalidParams);
+  EXPECT_EQ(
+      client.On("textDocument/rangeFormatting",
+                {{"range", RangeOf(2, 0, 1, 0)}, {"options", json::object()}})["error"]["code"],
+      kInvalidParams);
   // A NUL makes no ZORBIC source: refused, as zorbic-format refuses it.
   client.Open(std::string("print\0x", 7));
   EXPECT_EQ(client.On("textDocument/formatting", {{"options", json::object()}})["error"]["code"],
@@ -416,7 +428,8 @@ TEST(LspServerTest, CompletionOffersTheEditorsWordsForWhatIsTyped) {
   EXPECT_EQ(labels, expected);
   EXPECT_NE(std::find(labels.begin(), labels.end(), "WAIT KEY"), labels.end());
   // Nothing typed, nothing offered; a place inside the surrogate pair is no place.
-  EXPECT_EQ(client.On("textDocument/completion", {{"position", Pos(0, 4)}})["result"], json::array());
+  EXPECT_EQ(client.On("textDocument/completion", {{"position", Pos(0, 4)}})["result"],
+            json::array());
   EXPECT_EQ(client.On("textDocument/completion", {{"position", Pos(0, 2)}})["error"]["code"],
             kInvalidParams);
   EXPECT_EQ(client.On("textDocument/completion", {{"position", Pos(0, -1)}})["error"]["code"],
@@ -444,12 +457,29 @@ TEST(LspServerTest, SymbolsAreTheGotoListsAndFoldsTheBlocks) {
   }
   // The Goto lists read lines, not code: the comment's line is both.
   EXPECT_EQ(symbols, (std::vector<std::pair<std::string, int>>{{"start:", 20},
-                                                                {"function Add(a, b)", 12},
-                                                                {"function in a comment:", 20},
-                                                                {"function in a comment:", 12}}));
+                                                               {"function Add(a, b)", 12},
+                                                               {"function in a comment:", 20},
+                                                               {"function in a comment:", 12}}));
   EXPECT_EQ(client.On("textDocument/foldingRange")["result"],
             json::parse(R"([{"startLine":1,"endLine":4},{"startLine":2,"endLine":3},
                             {"startLine":6,"endLine":8}])"));
+}
+
+// The fuzz harness's seeds, and the inputs it once found faults with.
+TEST(LspServerTest, FuzzSeedsAndFindsAreAnsweredWithJson) {
+  size_t sessions = 0;
+  for (const char* folder : {"tests/fixtures/lsp/seeds", "tests/fixtures/fuzz-lsp"}) {
+    const std::filesystem::path path = test::SourceDir() + folder;
+    if (!std::filesystem::is_directory(path)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      SCOPED_TRACE(entry.path().string());
+      const std::string bytes = test::ReadAll(entry.path().string());
+      EXPECT_TRUE(
+          RunFuzzSession(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+      ++sessions;
+    }
+  }
+  EXPECT_GE(sessions, 8u);
 }
 
 // The program itself: messages through a pipe, the exit status the protocol
@@ -458,22 +488,22 @@ TEST(LspProgramTest, AnswersThroughPipesAndEndsAsTheProtocolSays) {
   test::TempDir dir;
   const auto run = [&](const std::string& input, std::string* out) {
     test::WriteAll(dir.File("in"), input);
-    return test::RunCommand(test::Quote(test::Program("zorbic-lsp")) + " < " +
-                                test::Quote(dir.File("in")),
-                            out);
+    return test::RunCommand(
+        test::Quote(test::Program("zorbic-lsp")) + " < " + test::Quote(dir.File("in")), out);
   };
-  const std::string initialize =
-      FrameMessage(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
+  const std::string initialize = FrameMessage(
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})");
   const std::string exit = FrameMessage(R"({"jsonrpc":"2.0","method":"exit"})");
   std::string out;
-  EXPECT_EQ(run(initialize + FrameMessage(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") + exit +
-                    FrameMessage(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})"),
+  EXPECT_EQ(run(initialize + FrameMessage(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+                    exit + FrameMessage(R"({"jsonrpc":"2.0","id":3,"method":"shutdown"})"),
                 &out),
             0);
   MessageReader reader;
   reader.Feed(out);
   EXPECT_EQ(json::parse(reader.Next().text)["id"], 1);
-  EXPECT_EQ(json::parse(reader.Next().text), json::parse(R"({"jsonrpc":"2.0","id":2,"result":null})"));
+  EXPECT_EQ(json::parse(reader.Next().text),
+            json::parse(R"({"jsonrpc":"2.0","id":2,"result":null})"));
   EXPECT_EQ(reader.Next().kind, MessageReader::Kind::kNone);  // nothing after exit
   EXPECT_EQ(run(initialize + exit, &out), 1);
   EXPECT_EQ(run(initialize + "Content-Length: 3\r\n\r\n{\"a", &out), 1);  // the input ends
