@@ -114,7 +114,11 @@ json Diagnostics(const Document& document, PositionEncoding encoding) {
                    document.PositionOf(fault.line, document.LineBytes(fault.line).size(), encoding),
                    fault.reason));
   }
+  // A text written in another script would mark every letter: the first
+  // ones are enough to tell.
+  constexpr size_t kMostForeign = 1000;
   for (const ForeignCharacter& c : document.foreign()) {
+    if (list.size() >= kMostForeign) break;
     list.push_back(Diagnostic(document.PositionOf(c.line, c.column, encoding),
                               document.PositionOf(c.line, c.column + 1, encoding),
                               CodePointName(c.code_point) +
@@ -442,8 +446,10 @@ json Server::Completion(const json& params) {
   const CommandWordChoice choice = ChooseCommandWords(document.LineBytes(line).substr(0, column));
   json items = json::array();
   if (choice.matches.empty()) return items;
-  const json range =
-      RangeJson(document.PositionOf(line, choice.start, encoding_), PositionOf(position));
+  // Up to the caret as the text has it (a character past the line's end
+  // means the end).
+  const json range = RangeJson(document.PositionOf(line, choice.start, encoding_),
+                               document.PositionOf(line, column, encoding_));
   for (const int slot : choice.matches) {
     const std::string word = Windows1252ToUtf8(KeywordAt(slot));
     items.push_back({{"label", word},
