@@ -211,7 +211,7 @@ void Server::Notify(const std::string& method, const json& params, std::vector<s
   }
   if (!initialized_ || shut_down_) return;  // dropped, as the protocol says
   // A notification gets no answer: one that cannot be followed is told in
-  // the client's log, and the document keeps its last good text.
+  // the client's log.
   const auto complain = [out](const std::string& text) {
     out->push_back(Dump({{"jsonrpc", "2.0"},
                          {"method", "window/logMessage"},
