@@ -95,28 +95,34 @@ bench: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Each image reader under libFuzzer for FUZZ_SECONDS, all at once, seeded
-# with the tiny images in tests/fixtures/seeds. Every reader runs its time
-# even when another fails; each is reported. Inputs that crash, hang or trip
-# a sanitizer land in tests/fixtures/fuzz, where a test runs them on every
-# build.
+# Each image reader and the language server under libFuzzer for
+# FUZZ_SECONDS, all at once, the readers seeded with the tiny images in
+# tests/fixtures/seeds. Every target runs its time even when another fails;
+# each is reported. Inputs that crash, hang or trip a sanitizer land in
+# tests/fixtures/fuzz (the server's in tests/fixtures/fuzz-lsp), where a test
+# runs them on every build.
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 FUZZ_READERS = image bmp jpeg png tga
+# The language server's harness, seeded with protocol sessions, its finds
+# kept apart from the readers'.
+FUZZ_TARGETS = $(FUZZ_READERS) lsp
+fuzz_seeds = $(if $(filter lsp,$(1)),tests/fixtures/lsp/seeds,tests/fixtures/seeds)
+fuzz_finds = $(if $(filter lsp,$(1)),tests/fixtures/fuzz-lsp,tests/fixtures/fuzz)
 fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZORBIC_FUZZ=ON -DZORBIC_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@echo "fuzzing $(FUZZ_READERS) for $(FUZZ_SECONDS) s each"
-	@for r in $(FUZZ_READERS); do \
-	  mkdir -p $(FUZZ_DIR)/corpus-$$r; \
-	  ( $(FUZZ_DIR)/fuzz_$$r -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	      -artifact_prefix=tests/fixtures/fuzz/$$r- -print_final_stats=1 \
-	      $(FUZZ_DIR)/corpus-$$r tests/fixtures/seeds >$(FUZZ_DIR)/fuzz-$$r.log 2>&1; \
-	    echo $$? >$(FUZZ_DIR)/fuzz-$$r.status ) & \
-	done; wait
-	@failed=0; for r in $(FUZZ_READERS); do \
+	@echo "fuzzing $(FUZZ_TARGETS) for $(FUZZ_SECONDS) s each"
+	@mkdir -p tests/fixtures/fuzz-lsp
+	@$(foreach r,$(FUZZ_TARGETS), \
+	  mkdir -p $(FUZZ_DIR)/corpus-$(r); \
+	  ( $(FUZZ_DIR)/fuzz_$(r) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	      -artifact_prefix=$(call fuzz_finds,$(r))/$(r)- -print_final_stats=1 \
+	      $(FUZZ_DIR)/corpus-$(r) $(call fuzz_seeds,$(r)) >$(FUZZ_DIR)/fuzz-$(r).log 2>&1; \
+	    echo $$? >$(FUZZ_DIR)/fuzz-$(r).status ) & ) wait
+	@failed=0; for r in $(FUZZ_TARGETS); do \
 	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_DIR)/fuzz-$$r.log); \
 	  if [ "$$(cat $(FUZZ_DIR)/fuzz-$$r.status)" = 0 ]; then \
 	    echo "fuzz_$$r: passed, $$runs inputs"; \

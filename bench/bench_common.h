@@ -75,6 +75,7 @@ void CheckEditorGoals(const Figures& figures, Goals& goals);
 void CheckProcessGoals(const Figures& figures, Goals& goals);
 void CheckStartupGoals(const Figures& figures, Goals& goals);
 void CheckBlockGoals(const Figures& figures, Goals& goals);
+void CheckLspGoals(const Figures& figures, Goals& goals);
 
 }  // namespace zorbic::bench
 

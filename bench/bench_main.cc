@@ -16,8 +16,8 @@
 
 #include "app/event_pass.h"
 #include "bench/bench_common.h"
-#include "tests/test_util.h"
 #include "platform/paths.h"
+#include "tests/test_util.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
 #include "tools/memblock_stream.h"
@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
   zorbic::bench::CheckProcessGoals(f, goals);
   zorbic::bench::CheckStartupGoals(f, goals);
   zorbic::bench::CheckBlockGoals(f, goals);
+  zorbic::bench::CheckLspGoals(f, goals);
   auto t = f.real;
   // The image rows, best runs.
   for (const char* kind : {"1", "0"}) {

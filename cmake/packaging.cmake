@@ -1,4 +1,4 @@
-# What an installation holds and the Debian package made from it: the three
+# What an installation holds and the Debian package made from it: the four
 # programs, their manual pages, the desktop entry, the file type, the icons,
 # the software-centre metadata, the copyright and the changelog.
 set(ZORBIC_HOMEPAGE "https://example.org/zorbicide/" CACHE STRING
@@ -10,7 +10,8 @@ set(zorbic_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zorbicide)
 
 # The installed programs; the stand-in compiler stays in the build tree, so
 # an installed editor asks for the ZORBIC folder on its first start.
-install(TARGETS zorbicide zorbic-format zorbic-memblock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zorbicide zorbic-format zorbic-memblock zorbic-lsp
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # gzip -n: no name or time stamp inside, so equal sources give equal files.
 find_program(ZORBIC_GZIP gzip REQUIRED)
@@ -25,7 +26,7 @@ string(REGEX REPLACE "^ -- .*>  " "" zorbic_release_date "${zorbic_release_date}
 execute_process(COMMAND date -u -d "${zorbic_release_date}" +%s
                 OUTPUT_VARIABLE zorbic_release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(zorbic_manuals)
-foreach(page zorbicide zorbic-format zorbic-memblock)
+foreach(page zorbicide zorbic-format zorbic-memblock zorbic-lsp)
   set(out ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "editor/case_map.h"
+#include "editor/completion.h"
 #include "editor/high_byte_glyphs.h"
 #include "editor/text_pointer.h"
 #include "editor/zorbic_lexer.h"
@@ -270,29 +271,18 @@ void EditorControl::ShowCompletion() {
   const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
   const long line_start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const std::string before = TextRange(*this, line_start, caret);
-  // The longest stretch before the caret that could begin a command word
-  // (where the formatter would start one) and begins some word of the table.
-  for (size_t from = before.size() > 40 ? before.size() - 40 : 0; from < before.size(); ++from) {
-    const unsigned char c = static_cast<unsigned char>(before[from]);
-    const unsigned char prev = from == 0 ? 0 : static_cast<unsigned char>(before[from - 1]);
-    if (c < 0x41 || c > 0x7A || prev >= 0x41) continue;
-    const std::string typed = UpperText(before.substr(from));
-    std::string list;
-    for (int slot = 0; slot < kKeywordSlots; ++slot) {
-      const std::string_view word = KeywordAt(slot);
-      if (word.size() >= typed.size() && word.substr(0, typed.size()) == typed) {
-        if (!list.empty()) list += '\n';
-        list += word;
-      }
-    }
-    if (list.empty()) continue;
-    SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
-    SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
-    SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_PERFORMSORT));
-    SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
-    SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(typed.size()), list.c_str());
-    return;
+  const CommandWordChoice choice = ChooseCommandWords(before);
+  if (choice.matches.empty()) return;
+  std::string list;
+  for (const int slot : choice.matches) {
+    if (!list.empty()) list += '\n';
+    list += KeywordAt(slot);
   }
+  SendScintilla(SCI_AUTOCSETSEPARATOR, static_cast<unsigned long>('\n'));
+  SendScintilla(SCI_AUTOCSETIGNORECASE, 1UL);
+  SendScintilla(SCI_AUTOCSETORDER, static_cast<unsigned long>(SC_ORDER_PERFORMSORT));
+  SendScintilla(SCI_AUTOCSETAUTOHIDE, 0UL);
+  SendScintilla(SCI_AUTOCSHOW, static_cast<uintptr_t>(before.size() - choice.start), list.c_str());
 }
 
 int EditorControl::LineCount() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }

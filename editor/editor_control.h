@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor/source_codec.h"
 #include "platform/qt_windows1252.h"
 
 class QMimeData;
@@ -27,7 +28,7 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
 
  public:
   // Characters the control holds at most; typing and pasting stop there.
-  static constexpr int kCapacity = 524288;
+  static constexpr int kCapacity = kTextCapacity;
   // Lines longer than this take long enough to lay out that the control
   // keeps every line's layout (see KeepLayouts).
   static constexpr long kLongLine = 2000;

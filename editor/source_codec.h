@@ -10,6 +10,10 @@
 
 namespace zorbic {
 
+// Characters the editor's text holds at most (a line break is one): a
+// larger text is refused when a file is opened, and typing stops there.
+inline constexpr int kTextCapacity = 524288;
+
 // The lines of a file as the editor reads them (at least one, "" for an
 // empty file). The editor adds its final empty line after them.
 std::vector<std::string> SplitSourceLines(std::string_view bytes);

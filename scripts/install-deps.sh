@@ -6,19 +6,22 @@
 #
 # With no option: what building and running the editor needs (its tests and
 # benchmarks are part of the build; scdoc turns the manual pages into
-# troff). --test adds what the tests use besides: Xvfb and xdotool run the
-# real editor on a private display and type into it; lintian, man-db,
-# appstream and desktop-file-utils check the package the way a distribution
-# does; and all of --windows, since the tests run the Windows programs too.
+# troff; the language server reads and writes JSON with nlohmann-json3-dev).
+# --test adds what the tests use besides: Xvfb and xdotool run the real
+# editor on a private display and type into it; lintian, man-db, appstream
+# and desktop-file-utils check the package the way a distribution does;
+# Neovim is the real client the language server is tested with; and all of
+# --windows, since the tests run the Windows programs too.
 # --windows adds the MinGW-w64 cross compiler, zlib for it, GoogleTest's
 # sources and Wine, which build and run the Windows programs (about 1.1 GB);
 # dpkg-dev unpacks the Debian source packages of libpng and libjpeg-turbo
-# for them. Further package names are installed too (make fuzz asks for
+# for them; nsis and zip make the installer and the portable zip. Further package names are installed too (make fuzz asks for
 # clang).
 set -e
 BUILD="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc"
-TEST="xvfb xdotool lintian man-db appstream desktop-file-utils"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc \
+nlohmann-json3-dev"
+TEST="xvfb xdotool lintian man-db appstream desktop-file-utils neovim"
 WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 nsis zip"
 PACKAGES="$BUILD"
 for word in "$@"; do

@@ -25,6 +25,7 @@ const char* const kInstalled[] = {
     "bin/zorbicide",
     "bin/zorbic-format",
     "bin/zorbic-memblock",
+    "bin/zorbic-lsp",
     "share/applications/zorbicide.desktop",
     "share/mime/packages/zorbicide.xml",
     "share/icons/hicolor/16x16/apps/zorbicide.png",
@@ -44,12 +45,13 @@ const char* const kInstalled[] = {
     "share/man/man1/zorbicide.1.gz",
     "share/man/man1/zorbic-format.1.gz",
     "share/man/man1/zorbic-memblock.1.gz",
+    "share/man/man1/zorbic-lsp.1.gz",
     "share/doc/zorbicide/copyright",
     "share/doc/zorbicide/changelog.Debian.gz",
     "share/metainfo/" ZORBIC_APP_ID ".metainfo.xml",
 };
 
-const char* const kPrograms[] = {"zorbicide", "zorbic-format", "zorbic-memblock"};
+const char* const kPrograms[] = {"zorbicide", "zorbic-format", "zorbic-memblock", "zorbic-lsp"};
 
 bool HaveTool(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
@@ -100,7 +102,7 @@ TEST(InstallTest, AnInstalledCopyKeepsItsSettingsInTheUsersFolders) {
   EXPECT_EQ(ReadAll(home + "/.config/zorbicide/ide.ini"), BuildDir() + "zr.exe");
   std::string listing;
   ASSERT_EQ(RunCommand("ls -A '" + prefix + "/bin'", &listing), 0);
-  EXPECT_EQ(listing, "zorbic-format\nzorbic-memblock\nzorbicide\n");
+  EXPECT_EQ(listing, "zorbic-format\nzorbic-lsp\nzorbic-memblock\nzorbicide\n");
 }
 
 // What a distribution's reviewer and the desktop check of the installed
