@@ -46,6 +46,8 @@ crlf "$root/README.md" >"$stage/README.txt"
 crlf "$work/COPYING" >"$stage/COPYING.txt"
 
 # An ICO file of PNG images (read by Windows Vista and later), one per size.
+# The bytes are made as octal escapes in printf's format, on purpose.
+# shellcheck disable=SC2059
 le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
 make_ico() {  # OUT KIND NAME: the PNGs ICON_DIR/hicolor/NxN/KIND/NAME.png
@@ -63,6 +65,7 @@ make_ico() {  # OUT KIND NAME: the PNGs ICON_DIR/hicolor/NxN/KIND/NAME.png
     offset=$((6 + 16 * count))
     for size in $sizes; do
       bytes=$(wc -c <"$icons/hicolor/${size}x$size/$2/$3.png")
+      # shellcheck disable=SC2059
       printf "\\$(printf %03o $((size & 255)))\\$(printf %03o $((size & 255)))\\000\\000"
       le16 1
       le16 32
