@@ -473,16 +473,14 @@ TEST_F(StartupProgramTest, TheToolkitTakesNoOptionsFromTheCommandLine) {
 // first line is read. 1 TiB (sparse, no room on disk) is more memory than
 // any machine has.
 TEST_F(StartupProgramTest, AHugeIdeIniIsReadOnlyToItsFirstLine) {
-  constexpr off_t kHuge = off_t{1} << 40;
+  constexpr std::uintmax_t kHuge = std::uintmax_t{1} << 40;
   WriteAll(program_.File("ide.ini"), test::BuildDir() + "zr.exe\r\n");
-  if (truncate(program_.File("ide.ini").c_str(), kHuge) != 0) {
-    GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(errno);
-  }
+  std::error_code failed;
+  std::filesystem::resize_file(program_.File("ide.ini"), kHuge, failed);
+  if (failed) GTEST_SKIP() << "no sparse file of 1 TiB here: " << failed.message();
   std::string err;
   EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
-  struct stat info;
-  ASSERT_EQ(stat(program_.File("ide.ini").c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, kHuge);
+  EXPECT_EQ(std::filesystem::file_size(program_.File("ide.ini")), kHuge);
   EXPECT_TRUE(test::PathExistsForTest(program_.File("default.tmp")));
 }
 
