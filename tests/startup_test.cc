@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,6 +266,34 @@ TEST(UserFolderTest, FollowsTheXdgRules) {
         {{"HOME", "/h"}, {"XDG_CONFIG_HOME", c.config_home}, {"XDG_DATA_HOME", c.data_home}});
     EXPECT_EQ(UserFolder(c.given, c.kind), c.folder);
   }
+}
+
+// A copy on a medium that cannot be written (a read-only stick) keeps its
+// files where an installed copy does, and says so; beside it nothing
+// could be saved. The superuser may write any folder the modes forbid, so
+// a read-only file system stands for the stick.
+TEST(UserFolderTest, AProgramFolderThatCannotBeWrittenKeepsNothingBesideItself) {
+  TempDir program, config, data;
+  if (::mount("tmpfs", program.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no tmpfs could be mounted (" << std::strerror(errno) << "): needs root";
+  }
+  // A build tree, which keeps its files beside itself when it can.
+  WriteAll(program.File("CMakeCache.txt"), "");
+  const bool read_only =
+      ::mount("tmpfs", program.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  AppState places;
+  places.program_directory = program.path();
+  const std::vector<std::string> problems =
+      PlaceUserFolders(config.File("c"), data.File("d"), places);
+  ::umount(program.path().c_str());
+  ASSERT_TRUE(read_only) << "the tmpfs could not be made read-only";
+  EXPECT_EQ(places.settings_directory, config.File("c/"));
+  EXPECT_EQ(places.scratch_directory, data.File("d/"));
+  EXPECT_TRUE(test::PathExistsForTest(config.File("c/")));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], program.path() +
+                             " cannot be written: settings and the scratch file are kept in "
+                             "the user's folders");
 }
 
 // What the editor hands on (to the toolkit's own per-user files, to the

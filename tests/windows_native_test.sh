@@ -21,6 +21,7 @@
 # Ctrl+C in a console is a console control event; Wine hands a window
 # program none, so the core tests drive that handler instead.
 # Usage: windows_native_test.sh WINDOWS_BUILD_DIR WINE_PREFIX
+# With ZORBIC_SHOT set, a failure leaves a picture of the screen there.
 # Exit status 77: skipped, the reason on the output.
 set -u
 windows_dir=$1
