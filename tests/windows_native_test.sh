@@ -10,7 +10,9 @@
 #   session end: wineboot --end-session asks every program, as a logoff
 #     does (WM_QUERYENDSESSION, then WM_ENDSESSION), and then ends them;
 #     the typed text of a named file is in a recovery copy by then, in
-#     %LOCALAPPDATA%\zorbicide, and the file is as it was.
+#     %LOCALAPPDATA%\zorbicide, and the file is as it was. The question
+#     alone (zorbic_probe.exe --query-end-session) already keeps the text,
+#     and the editor then ends by itself with status 0.
 #   folders: a copy unpacked into a folder of the user's keeps default.tmp
 #     beside itself; a copy under Program Files keeps it in
 #     %LOCALAPPDATA%\zorbicide and writes nothing beside itself.
@@ -188,6 +190,23 @@ printf 'PRINT 1\r\n' >"$work/expected"
 cmp -s "$source" "$work/expected" || fail "the file itself was written"
 grep -q "the text was kept in C:.*recovered-.*-level 3.zra" "$work/session.log" ||
   fail "the editor did not say where the text was kept"
+
+# The question at a logoff alone: the text is kept while it is asked, the
+# answer is yes, and the editor ends by itself with status 0, as at a
+# SIGTERM on Linux.
+rm -rf "$local_data"
+printf 'PRINT 1\r\n' >"$source"
+start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/query.log"
+xdotool key ctrl+End type --delay 20 'print "asked"' 2>/dev/null
+sleep 0.3
+answer=$(wine "$windows_dir/zorbic_probe.exe" --query-end-session "$title" 2>"$work/probe-query.log" |
+  tr -d '\r')
+[ "$answer" = 1 ] || fail "the session's end was answered \"$answer\""
+copy=$(find "$local_data" -name 'recovered-*-level 3.zra' 2>/dev/null | head -1)
+[ -n "$copy" ] || fail "no recovery copy once WM_QUERYENDSESSION was answered"
+printf 'PRINT 1\r\nprint "asked"' >"$work/expected"
+cmp -s "$copy" "$work/expected" || fail "the recovery copy holds:$(od -An -c "$copy")"
+editor_status || fail "the editor ended with status $? after the session's question"
 
 # Scratch files: beside a portable copy; in the user's data folder for one
 # under Program Files, whose folder gets nothing.
