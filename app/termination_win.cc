@@ -2,7 +2,10 @@
 // through its windows when the session ends, and through console control
 // events (Ctrl+C, Ctrl+Break, the console closing) when it has a console;
 // not through signals. A window program that loads user32 gets logoff and
-// shutdown only as window messages. The display cannot break away on
+// shutdown only as window messages. The editor is a window program: it has
+// a console only when it is given one, and it does not attach to the one
+// it was started from, since cmd.exe neither waits for it nor keeps it out
+// of a later Ctrl+C typed at the prompt. The display cannot break away on
 // Windows; LastChance still keeps the text on a fatal toolkit error or an
 // exit on the way.
 #include <windows.h>

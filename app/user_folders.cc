@@ -1,7 +1,5 @@
 #include "app/user_folders.h"
 
-#include <cstdlib>
-
 #include "app/config.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -10,6 +8,7 @@ namespace zorbic {
 namespace {
 
 constexpr const char* kFolderName = "zorbicide";
+
 }  // namespace
 
 std::string UserFolder(const std::string& given, UserFolderKind kind) {
@@ -38,7 +37,10 @@ std::vector<std::string> PlaceUserFolders(const std::string& config_given,
     // A copy on a medium that cannot be written (a read-only stick, a
     // shared folder) keeps its files where an installed one does, which
     // the user is told once; beside it nothing could be saved.
-    problems.push_back(places.program_directory +
+    const std::string folder = places.program_directory.empty()
+                                   ? std::string("The program's folder")
+                                   : places.program_directory;
+    problems.push_back(folder +
                        " cannot be written: settings and the scratch file are kept in the "
                        "user's folders");
   }
