@@ -1,6 +1,11 @@
 # Two everyday commands: `make run` starts the editor, `make test` runs every test.
-BUILD_DIR ?= build
 SANITIZE ?= OFF
+# A ThreadSanitizer build rebuilds everything: it gets a folder of its own.
+ifeq ($(SANITIZE),thread)
+BUILD_DIR ?= build-tsan
+else
+BUILD_DIR ?= build
+endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -34,12 +39,23 @@ build: configure
 run: build
 	cd $(BUILD_DIR) && ./zorbicide
 
+# SANITIZE=thread: the Linux tests under ThreadSanitizer (the Windows build
+# has no sanitizer, so it is left out), then .ci/race-check proves that
+# tests/tsan.supp hides no race of ours.
 test: deps-test
+ifeq ($(SANITIZE),thread)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
+	  sh $(CURDIR)/scripts/tsan-run.sh ctest --output-on-failure -j $(JOBS) -E '^windows_'
+	@.ci/race-check $(BUILD_DIR)
+else
 	@$(MAKE) --no-print-directory build windows
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
+endif
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
 # libraries could be built), the stand-in zr.exe, the core tests and the
