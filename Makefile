@@ -116,7 +116,7 @@ fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZORBIC_FUZZ=ON -DZORBIC_WERROR=ON >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_READERS))
 	@echo "fuzzing $(FUZZ_READERS) for $(FUZZ_SECONDS) s each"
 	@for r in $(FUZZ_READERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus-$$r; \
