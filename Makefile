@@ -41,12 +41,13 @@ run: build
 
 # SANITIZE=thread: the Linux tests under ThreadSanitizer (the Windows build
 # has no sanitizer, so it is left out), then .ci/race-check proves that
-# tests/tsan.supp hides no race of ours.
+# tests/tsan.supp hides no race of ours. The sanitizer's second of sleep at
+# each exit is left out: the tests time how fast the editor ends.
 test: deps-test
 ifeq ($(SANITIZE),thread)
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
-	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:atexit_sleep_ms=0 \
 	  sh $(CURDIR)/scripts/tsan-run.sh ctest --output-on-failure -j $(JOBS) -E '^windows_'
 	@.ci/race-check $(BUILD_DIR)
 else
