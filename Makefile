@@ -42,12 +42,19 @@ run: build
 # SANITIZE=thread: the Linux tests under ThreadSanitizer (the Windows build
 # has no sanitizer, so it is left out), then .ci/race-check proves that
 # tests/tsan.supp hides no race of ours. The sanitizer's second of sleep at
-# each exit is left out: the tests time how fast the editor ends.
+# each exit is left out: the tests time how fast the editor ends. And the
+# editor may go on starting threads after it has started a compiler: Qt
+# does that with a clone that shares the editor's memory until the exec
+# (seen with strace: CLONE_VM|CLONE_VFORK), and the hook of ours that runs
+# in it leaves the sanitizer taking the editor for a forked child, which
+# it would otherwise end at its next thread ("starting new threads after
+# multi-threaded fork").
+TSAN_OPTIONS_OF_TESTS = suppressions=$(CURDIR)/tests/tsan.supp:atexit_sleep_ms=0:die_after_fork=0
 test: deps-test
 ifeq ($(SANITIZE),thread)
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
-	  TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:atexit_sleep_ms=0 \
+	  TSAN_OPTIONS=$(TSAN_OPTIONS_OF_TESTS) \
 	  sh $(CURDIR)/scripts/tsan-run.sh ctest --output-on-failure -j $(JOBS) -E '^windows_'
 	@.ci/race-check $(BUILD_DIR)
 else

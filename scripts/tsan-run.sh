@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs a command for ThreadSanitizer: with the address space laid out
 # without randomisation when the system allows it. The runtimes of GCC 12
-# and clang 14 expect the layout of at most 28 random bits
-# (/proc/sys/vm/mmap_rnd_bits); newer kernels may give more, and then every
-# instrumented program stops at its start with "unexpected memory mapping".
-# Without randomisation any kernel's layout suits them; the tests do not
-# depend on it.
+# and clang 14 were made for at most 28 random bits of mapping addresses
+# (/proc/sys/vm/mmap_rnd_bits, 28 on this project's machines, where they
+# run either way); kernels set to more may stop every instrumented program
+# at its start with "unexpected memory mapping". Without randomisation any
+# kernel's layout suits them, and the tests do not depend on it.
 #
 #   tsan-run.sh COMMAND [ARGUMENT...]
 set -e
