@@ -7,10 +7,13 @@
 #include <string>
 
 #include "bench/bench_common.h"
+#include "editor/block_marks.h"
 #include "editor/editor_control.h"
 #include "editor/find.h"
 #include "editor/formatter.h"
 #include "editor/source_file.h"
+#include "editor/zorbic_lexer.h"
+#include "workspace/command_id.h"
 
 namespace zorbic::bench {
 namespace {
@@ -39,20 +42,38 @@ void BM_LoadSource(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSource)->Unit(benchmark::kMillisecond);
 
+// Runs the event loop until the text control has nothing left to do after
+// an edit: the block marks' reading (200 ms after the last edit) and the
+// colouring's idle slices. It waits at least the marks' delay and a little
+// more, so the idle CPU of a quarter of a second is in what it costs.
+void RunUntilQuiet(EditorControl& control) {
+  auto* marks = control.findChild<BlockMarks*>();
+  auto* lexer = qobject_cast<ZorbicLexer*>(control.lexer());
+  for (int i = 0; i < 200; ++i) {
+    QTest::qWait(25);
+    const bool busy = (marks != nullptr && marks->pending()) ||
+                      (lexer != nullptr && lexer->PendingFirstLine() < lexer->PendingEndLine());
+    if (!busy && i >= 9) break;
+  }
+}
+
+// Format all from its menu command to the last repaint and the readings
+// that follow it: the process's CPU, every thread of it.
 void BM_FormatAll(benchmark::State& state) {
   Editor editor;
   EditorControl& control = ShownEditor(editor);
   const std::string text = SourceText();
   for (auto _ : state) {
-    state.PauseTiming();
     control.ResetText(text);
-    Settle();
-    state.ResumeTiming();
-    FormatAll(editor.session->workspace());
-    Settle();
+    RunUntilQuiet(control);
+    const double start = ProcessCpuSeconds();
+    emit editor.session->window().CommandRequested(command::kFormatAll);
+    RunUntilQuiet(control);
+    state.SetIterationTime(ProcessCpuSeconds() - start);
   }
+  if (control.Text() == text) state.SkipWithError("nothing was formatted");
 }
-BENCHMARK(BM_FormatAll)->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatAll)->UseManualTime()->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
 
 // For scale: the whole text put in at once.
 void BM_WholeTextInsert(benchmark::State& state) {
@@ -243,11 +264,11 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
                   way[1] == 'n' ? "onto" : "off", f.real.at(name));
     goals.Report(f.real.at(name) <= 10, text);
   }
-  const std::string format_all = "BM_FormatAll/repeats:3_min";
+  const std::string format_all = "BM_FormatAll/repeats:3/manual_time_min";
   if (f.Has(format_all)) {
     std::snprintf(text, sizeof text,
-                  "Format all of 512 KiB with its undo steps, status texts and repaint: %.1f ms "
-                  "(goal: at most 40)",
+                  "Format all of 512 KiB, from the command to the last repaint and reading: "
+                  "%.1f ms of CPU (goal: at most 40)",
                   f.real.at(format_all));
     goals.Report(f.real.at(format_all) <= 40, text);
   }

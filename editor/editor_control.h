@@ -44,19 +44,13 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // a "\r" in `text` splits the line. Caret just after the new text. Nothing
   // happens for an index that names no line.
   void SetLineText(int line, std::string_view text);
-  // A run of rewrites whose caller puts the selection back itself (Format
-  // all): while one is open, SetLineText leaves the caret where it is, and
-  // TextRewritten is sent once, when the run ends.
-  class RewriteRun {
-   public:
-    explicit RewriteRun(EditorControl& editor) : editor_(editor) { ++editor_.rewrite_runs_; }
-    ~RewriteRun();
-    RewriteRun(const RewriteRun&) = delete;
-    RewriteRun& operator=(const RewriteRun&) = delete;
-
-   private:
-    EditorControl& editor_;
-  };
+  // Replaces the text by `text`, which differs from it only in the case of
+  // letters (Format all), as one undo step: one replace of the stretch from
+  // the first to the last changed character. The lines keep their marks,
+  // fold levels and folding, the changed ones their colours, and the view
+  // stays where it was; the caret is the caller's to put back. A text of
+  // another length changes nothing.
+  void RewriteLetterCase(std::string_view text);
   void ClearText();
   int CaretLine() const;    // line of the selection's start, from 1
   int CaretColumn() const;  // selection's end, counted from the start of that line, from 1
@@ -143,8 +137,6 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
   bool keeps_all_layouts_ = false;
-  int rewrite_runs_ = 0;            // open RewriteRuns
-  bool rewritten_in_run_ = false;   // a line was rewritten since the outermost began
   bool insertion_refused_ = false;  // the capacity check vetoed an insertion
 };
 
