@@ -6,10 +6,11 @@
 #
 # With no option: what building and running the editor needs (its tests and
 # benchmarks are part of the build; scdoc turns the manual pages into
-# troff). --test adds what the tests use besides: Xvfb and xdotool run the
-# real editor on a private display and type into it; lintian, man-db,
-# appstream and desktop-file-utils check the package the way a distribution
-# does; and all of --windows, since the tests run the Windows programs too.
+# troff; djpeg is the benchmark's yardstick for the JPEG conversion).
+# --test adds what the tests use besides: Xvfb and xdotool run the real
+# editor on a private display and type into it; lintian, man-db, appstream
+# and desktop-file-utils check the package the way a distribution does; and
+# all of --windows, since the tests run the Windows programs too.
 # --windows adds the MinGW-w64 cross compiler, zlib for it, GoogleTest's
 # sources and Wine, which build and run the Windows programs (about 1.1 GB);
 # dpkg-dev unpacks the Debian source packages of libpng and libjpeg-turbo
@@ -17,7 +18,7 @@
 # clang).
 set -e
 BUILD="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core scdoc"
+libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation fonts-dejavu-core scdoc"
 TEST="xvfb xdotool lintian man-db appstream desktop-file-utils"
 WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64"
 PACKAGES="$BUILD"
