@@ -2,7 +2,9 @@
 // the caret, Format all, Find and the colouring, at the size of a big source.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +44,14 @@ void BM_LoadSource(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSource)->Unit(benchmark::kMillisecond);
 
+// Runs the event loop for `ms` milliseconds, asleep between its events as
+// the editor's own loop is (QTest::qWait wakes every 10 ms).
+void RunEventLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 // Runs the event loop until the text control has nothing left to do after
 // an edit: the block marks' reading (200 ms after the last edit) and the
 // colouring's idle slices. It waits at least the marks' delay and a little
@@ -50,7 +60,7 @@ void RunUntilQuiet(EditorControl& control) {
   auto* marks = control.findChild<BlockMarks*>();
   auto* lexer = qobject_cast<ZorbicLexer*>(control.lexer());
   for (int i = 0; i < 200; ++i) {
-    QTest::qWait(25);
+    RunEventLoopFor(25);
     const bool busy = (marks != nullptr && marks->pending()) ||
                       (lexer != nullptr && lexer->PendingFirstLine() < lexer->PendingEndLine());
     if (!busy && i >= 9) break;
@@ -121,6 +131,37 @@ BENCHMARK(BM_TypedKey)
     ->ArgNames({"big"})
     ->Apply(QuickestOf<3>)
     ->Unit(benchmark::kMicrosecond);
+
+// Keys typed at a human pace, one every 250 ms, at the end of an empty text
+// and of the 512 KiB one in turns: a key and the key that takes it back,
+// each followed by a quarter of a second of the event loop, in which the
+// block marks' reading comes. Per key: the process's CPU from the key to
+// the next, the median of each text's keys.
+void BM_TypedKeyAtPace(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = ShownEditor(editor);
+  const std::string texts[] = {std::string(), SourceText()};
+  std::vector<double> per_key[2];
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      for (int which = 0; which < 2; ++which) {
+        control.ResetText(texts[which]);
+        RunUntilQuiet(control);
+        for (int key = 0; key < 4; ++key) {
+          const double start = ProcessCpuSeconds();
+          QTest::keyClick(&control, key % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
+          RunEventLoopFor(250);
+          per_key[which].push_back(ProcessCpuSeconds() - start);
+        }
+        if (control.TextLength() != static_cast<int>(texts[which].size()))
+          state.SkipWithError("the keys did not reach the text");
+      }
+    }
+  }
+  state.counters["empty_us"] = Median(per_key[0]) * 1e6;
+  state.counters["big_us"] = Median(per_key[1]) * 1e6;
+}
+BENCHMARK(BM_TypedKeyAtPace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Twenty short lines, one of 100,000 characters of code, twenty more; the
 // window shows all of them but a part of the long one.
@@ -234,11 +275,21 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
   char text[200];
   const std::string empty_key = "BM_TypedKey/big:0/repeats:3_min";
   const std::string big_key = "BM_TypedKey/big:1/repeats:3_min";
+  const std::string paced = "BM_TypedKeyAtPace/iterations:1";
+  if (f.counters.count(paced) && f.counters.at(paced).count("big_us")) {
+    const double empty = f.counters.at(paced).at("empty_us"),
+                 big = f.counters.at(paced).at("big_us");
+    std::snprintf(text, sizeof text,
+                  "a key every 250 ms, with the reading after it: %.0f us of CPU a key at the end "
+                  "of 512 KiB, %.0f us in an empty text: %.2f times (goal: at most 1.5)",
+                  big, empty, big / empty);
+    goals.Report(big / empty <= 1.5, text);
+  }
   if (f.Has(empty_key) && f.Has(big_key)) {
     const double empty = f.cpu.at(empty_key) / 2, big = f.cpu.at(big_key) / 2;
     std::snprintf(text, sizeof text,
-                  "a typed key: %.0f us of CPU at the end of 512 KiB, %.0f us in an empty text: "
-                  "%.2f times (goal: at most 1.5)",
+                  "keys back to back: %.0f us of CPU at the end of 512 KiB, %.0f us in an empty "
+                  "text: %.2f times (goal: at most 1.5)",
                   big, empty, big / empty);
     goals.Report(big / empty <= 1.5, text);
     const std::string same_view = "BM_TypedKey/big:2/repeats:3_min";

@@ -202,7 +202,9 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   (void)factory_installed;
   QAccessible::installActivationObserver(this);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
+          [this](int position, int modification, const char*, int length, int, int, int, int, int,
+                 int) {
+            const int inserted = length;
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
               SendScintilla(SCI_CHANGEINSERTION, uintptr_t{0}, "");
@@ -212,6 +214,8 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
                                  SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
               emit TextEditing();
             }
+            if ((modification & SC_MOD_BEFOREINSERT) != 0) emit TextChanging(position, 0, length);
+            if ((modification & SC_MOD_BEFOREDELETE) != 0) emit TextChanging(position, length, 0);
           });
 }
 
@@ -319,6 +323,7 @@ void EditorControl::SetLineText(int line, std::string_view text) {
   if (line < 0 || line >= LineCount()) return;
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  emit TextChanging(start, end - start, static_cast<long>(text.size()));
   {
     QuietEdits quiet(*this);
     // One undo step for the whole rewrite, however Scintilla splits the
@@ -377,6 +382,7 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
   const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   const long x_offset = SendScintilla(SCI_GETXOFFSET);
   const long styled_to = SendScintilla(SCI_GETENDSTYLED);
+  emit TextChanging(first, end - first, end - first);
   {
     QuietEdits quiet(*this);
     SendScintilla(SCI_BEGINUNDOACTION);
@@ -416,6 +422,7 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
 }
 
 void EditorControl::ClearText() {
+  emit TextChanging(0, TextLength(), 0);
   {
     QuietEdits quiet(*this);
     SendScintilla(SCI_CLEARALL);
@@ -504,6 +511,7 @@ void EditorControl::ReleaseKey(int qt_key) {
 std::string EditorControl::Text() const { return TextRange(*this, 0, TextLength()); }
 
 void EditorControl::ResetText(std::string_view text) {
+  emit TextChanging(0, TextLength(), static_cast<long>(text.size()));
   {
     QuietEdits quiet(*this);
     // The history is forgotten anyway: the text goes in without a copy in it.

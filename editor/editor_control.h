@@ -103,6 +103,10 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // textChanged, which the control no longer sends while nothing listens
   // for accessibility.
   void TextEditing();
+  // Before every change of the text, the control's own rewrites included:
+  // the `removed` characters from `position` on are about to be replaced by
+  // `inserted` ones.
+  void TextChanging(long position, long removed, long inserted);
   // A line for status field 0 about what the control did to text it was
   // given: characters it could not hold, a paste it refused.
   void Notice(const QString& text);

@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
 
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -353,6 +355,65 @@ TEST_F(BlockMarksTest, FormatAllKeepsMarksFoldsColoursAndTheView) {
     Send(Sci::SCI_COLOURISE, 0, -1);
     for (long at = 0; at < static_cast<long>(formatted.size()); ++at)
       ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, at), styles[at]) << at;
+  }
+}
+
+// The marks and folds after each edit, which reads only the lines it can
+// change, are what reading the whole text gives.
+TEST_F(BlockMarksTest, AfterEditsAnywhereMarksAndFoldsAreThoseOfTheWholeText) {
+  Load(
+      "FOR i\r  IF a\r    x=1\r  ENDIF\rNEXT i\rDO\r  y\rLOOP\rREMSTART\rnote\rREMEND\r"
+      "WHILE b\rENDWHILE",
+      1);
+  const struct {
+    const char* what;
+    int line, column;  // where the caret goes, from 1
+    std::function<void()> edit;
+  } kEdits[] = {
+      {"a letter inside a block", 3, 5, [&] { QTest::keyClicks(&editor(), "z"); }},
+      {"an opener broken", 1, 2, [&] { Key(Qt::Key_Delete); }},
+      {"the opener mended", 1, 2, [&] { QTest::keyClicks(&editor(), "O"); }},
+      {"a closer's line joined to the next", 4, 8, [&] { Key(Qt::Key_Delete); }},
+      {"a block broken by a line end", 6, 2, [&] { Key(Qt::Key_Return); }},
+      {"REMSTART opened at the start of the text", 1, 1,
+       [&] { QTest::keyClicks(&editor(), "REMSTART : "); }},
+      {"undone", 1, 1, [&] { Key(Qt::Key_Z, Qt::ControlModifier); }},
+      {"a line added at the end", 99, 1,
+       [&] {
+         Key(Qt::Key_End, Qt::ControlModifier);
+         Key(Qt::Key_Return);
+         QTest::keyClicks(&editor(), "UNTIL x");
+       }},
+      {"a pasted block in the middle", 7, 1,
+       [&] {
+         QApplication::clipboard()->setText("DO\nFOR j\n");
+         Key(Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"the first line removed", 1, 1,
+       [&] {
+         Key(Qt::Key_Down, Qt::ShiftModifier);
+         Key(Qt::Key_Delete);
+       }},
+  };
+  for (const auto& e : kEdits) {
+    SCOPED_TRACE(e.what);
+    if (e.line < 99) editor().SelectRange(e.line - 1, e.column, e.line - 1, e.column);
+    e.edit();
+    Settle();
+    const BlockStructure whole = ReadBlockStructure(editor().Text());
+    std::vector<int> faulty;
+    for (const BlockFault& fault : whole.faults) {
+      if (faulty.empty() || faulty.back() != fault.line + 1) faulty.push_back(fault.line + 1);
+    }
+    EXPECT_EQ(MarkedLines(), faulty);
+    const std::vector<FoldLine> folds = FoldLines(whole);
+    ASSERT_EQ(static_cast<int>(folds.size()), editor().LineCount());
+    for (int line = 0; line < editor().LineCount(); ++line) {
+      EXPECT_EQ(Send(Sci::SCI_GETFOLDLEVEL, line),
+                (Sci::SC_FOLDLEVELBASE + folds[line].depth) |
+                    (folds[line].header ? Sci::SC_FOLDLEVELHEADERFLAG : 0))
+          << "line " << line + 1;
+    }
   }
 }
 
