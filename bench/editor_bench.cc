@@ -216,6 +216,40 @@ BENCHMARK(BM_CaretOffLongLine)
     ->Apply(QuickestOf<3>)
     ->Unit(benchmark::kMillisecond);
 
+// The long line as a user first meets it, in a fresh window each time: the
+// caret's first arrival on it from the line above, its first return after
+// a move off, and a Return typed on the line below while it is on screen.
+// Each the process's CPU for the key, its pass and the repaint.
+void BM_LongLineFirstSight(benchmark::State& state) {
+  std::vector<double> arrival, back, enter;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      Editor editor;
+      EditorControl& control = ShownEditor(editor);
+      control.ResetText(TextWithLongLine());
+      control.SelectRange(19, 10, 19, 10);
+      RunUntilQuiet(control);
+      const auto timed = [&](Qt::Key key) {
+        const double start = ProcessCpuSeconds();
+        QTest::keyClick(&control, key);
+        Settle();
+        return ProcessCpuSeconds() - start;
+      };
+      arrival.push_back(timed(Qt::Key_Down));
+      timed(Qt::Key_Down);
+      back.push_back(timed(Qt::Key_Up));
+      timed(Qt::Key_Down);
+      timed(Qt::Key_End);
+      enter.push_back(timed(Qt::Key_Return));
+      if (control.CaretLine() != 23) state.SkipWithError("the caret went astray");
+    }
+  }
+  state.counters["arrival_ms"] = Median(arrival) * 1e3;
+  state.counters["back_ms"] = Median(back) * 1e3;
+  state.counters["return_ms"] = Median(enter) * 1e3;
+}
+BENCHMARK(BM_LongLineFirstSight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Find with the only hit on the last line reads each line once: the time
 // grows with the text, linearly.
 void BM_FindOnTheLastLine(benchmark::State& state) {
@@ -306,6 +340,19 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
                     f.real.at(high) / 2);
       goals.Report(f.real.at(high) / 2 < 16000, text);
     }
+  }
+  const std::string sight = "BM_LongLineFirstSight/iterations:1";
+  if (f.counters.count(sight) && f.counters.at(sight).count("arrival_ms")) {
+    const auto& c = f.counters.at(sight);
+    std::snprintf(text, sizeof text,
+                  "a line of 100,000 characters in a fresh window: the caret's first arrival "
+                  "%.1f ms of CPU, its first return %.1f ms (goal: at most 20 each)",
+                  c.at("arrival_ms"), c.at("back_ms"));
+    goals.Report(c.at("arrival_ms") <= 20 && c.at("back_ms") <= 20, text);
+    std::snprintf(text, sizeof text,
+                  "a Return typed with the line on screen: %.1f ms of CPU (goal: at most 8)",
+                  c.at("return_ms"));
+    goals.Report(c.at("return_ms") <= 8, text);
   }
   for (const char* way : {"Onto", "Off"}) {
     const std::string name = std::string("BM_Caret") + way + "LongLine/repeats:3/manual_time_min";
