@@ -401,11 +401,21 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
           SendScintilla(SCI_MARKERADDSET, static_cast<unsigned long>(line), data.markers);
         }
       }
-      if (!folded) continue;
-      if (!data.expanded) SendScintilla(SCI_SETFOLDEXPANDED, static_cast<unsigned long>(line), 0L);
-      if (!data.visible) {
-        SendScintilla(SCI_HIDELINES, static_cast<unsigned long>(line), line);
+      if (folded && !data.expanded) {
+        SendScintilla(SCI_SETFOLDEXPANDED, static_cast<unsigned long>(line), 0L);
       }
+    }
+    // Hidden lines go back in runs: each hiding redraws the view.
+    for (long line = first_line; folded && line <= last_line;) {
+      if (lines[static_cast<size_t>(line - first_line)].visible) {
+        ++line;
+        continue;
+      }
+      long run_end = line;
+      while (run_end < last_line && !lines[static_cast<size_t>(run_end + 1 - first_line)].visible)
+        ++run_end;
+      SendScintilla(SCI_HIDELINES, static_cast<unsigned long>(line), run_end);
+      line = run_end + 1;
     }
   }
   // The replaced characters come uncoloured. Coloured again now in one go,
