@@ -106,7 +106,7 @@ test-windows: windows
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 bench: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./zorbic-bench
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} ./zorbic-bench
 
 # A Debian package of the editor and its two command-line tools.
 package: build
