@@ -1,6 +1,11 @@
 # Two everyday commands: `make run` starts the editor, `make test` runs every test.
-BUILD_DIR ?= build
 SANITIZE ?= OFF
+# A ThreadSanitizer build rebuilds everything: it gets a folder of its own.
+ifeq ($(SANITIZE),thread)
+BUILD_DIR ?= build-tsan
+else
+BUILD_DIR ?= build
+endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -34,12 +39,31 @@ build: configure
 run: build
 	cd $(BUILD_DIR) && ./zorbicide
 
+# SANITIZE=thread: the Linux tests under ThreadSanitizer (the Windows build
+# has no sanitizer, so it is left out), then .ci/race-check proves that
+# tests/tsan.supp hides no race of ours. The sanitizer's second of sleep at
+# each exit is left out: the tests time how fast the editor ends. And the
+# editor may go on starting threads after it has started a compiler: Qt
+# does that with a clone that shares the editor's memory until the exec
+# (seen with strace: CLONE_VM|CLONE_VFORK), and the hook of ours that runs
+# in it leaves the sanitizer taking the editor for a forked child, which
+# it would otherwise end at its next thread ("starting new threads after
+# multi-threaded fork").
+TSAN_OPTIONS_OF_TESTS = suppressions=$(CURDIR)/tests/tsan.supp:atexit_sleep_ms=0:die_after_fork=0
 test: deps-test
+ifeq ($(SANITIZE),thread)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+	  TSAN_OPTIONS=$(TSAN_OPTIONS_OF_TESTS) \
+	  sh $(CURDIR)/scripts/tsan-run.sh ctest --output-on-failure -j $(JOBS) -E '^windows_'
+	@.ci/race-check $(BUILD_DIR)
+else
 	@$(MAKE) --no-print-directory build windows
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
+endif
 
 # The window-free core, zorbic-format, zorbic-memblock (when the image
 # libraries could be built), the stand-in zr.exe, the core and window tests
@@ -89,7 +113,7 @@ test-windows: windows
 	@sh scripts/test-windows.sh $(WINDOWS_DIR)
 
 bench: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ./zorbic-bench
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} ./zorbic-bench
 
 # A Debian package of the editor and its two command-line tools.
 package: build
@@ -113,7 +137,7 @@ fuzz:
 	@sh scripts/install-deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZORBIC_FUZZ=ON -DZORBIC_WERROR=ON >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@echo "fuzzing $(FUZZ_TARGETS) for $(FUZZ_SECONDS) s each"
 	@mkdir -p tests/fixtures/fuzz-lsp
 	@$(foreach r,$(FUZZ_TARGETS), \

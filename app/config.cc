@@ -12,17 +12,6 @@ std::string FindProgramDirectory(std::string_view executable_path) {
   return DirectoryPart(executable_path);
 }
 
-bool IsInstalledCopy(const std::string& program_directory) {
-  // The build writes its programs beside its cache (one output folder).
-  const bool build_tree = PathExists(program_directory + "CMakeCache.txt");
-  std::string_view folder = program_directory;
-  if (!folder.empty() && folder.back() == kDirSeparator) folder.remove_suffix(1);
-  const std::string prefix = DirectoryPart(folder);
-  const bool share_folder =
-      !prefix.empty() && IsDirectory(prefix + "share" + kDirSeparator + "zorbicide");
-  return share_folder || !build_tree;
-}
-
 std::vector<std::string> SplitWindowsCommandLine(std::string_view line) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -63,17 +52,13 @@ void DetermineStartFile(AppState& state, const std::vector<std::string>& words) 
 
 namespace {
 
-// A path typed into ide.ini by hand: "~/" is the home folder (POSIX), and
+// A path typed into ide.ini by hand: "~/" is the home folder (InHome), and
 // a relative path is taken from the folder that holds ide.ini, not from
 // wherever the editor happened to be started.
 std::string ResolveSettingsPath(const std::string& path, const std::string& settings_directory) {
   if (path.empty() || IsAbsolutePath(path)) return path;
-#ifndef _WIN32
-  if (path.size() >= 2 && path[0] == '~' && path[1] == '/') {
-    const std::string home = HomeFolder();
-    return home.empty() ? path : home + path.substr(2);
-  }
-#endif
+  const std::string in_home = InHome(path);
+  if (!in_home.empty()) return in_home;
   return settings_directory + path;
 }
 

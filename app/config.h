@@ -23,10 +23,18 @@ inline constexpr std::uint64_t kSettingsReadLimit = 64 * 1024;
 std::string FindProgramDirectory(std::string_view executable_path);
 
 // An installed copy keeps its settings and scratch file in the user's
-// folders, never beside itself: decided by where it lies (its prefix holds
-// share/zorbicide, or its folder is no build tree), not by whether the
-// folder can be written, which for the superuser it always can.
+// folders, never beside itself. Decided by where it lies, not by whether
+// the folder can be written, which for the superuser it always can: on
+// POSIX systems a copy is installed when its prefix holds share/zorbicide
+// or its folder is no build tree; on Windows when it lies in a Program
+// Files folder, and any other copy is a portable one, unpacked where the
+// user wanted it.
 bool IsInstalledCopy(const std::string& program_directory);
+
+// A path that starts "~/" with that start replaced by the home folder,
+// where the system has the notion (POSIX), or as it is when there is no
+// home; "" for any other path.
+std::string InHome(const std::string& path);
 
 // Splits a Windows command line: words are separated by runs of blanks; a
 // word that begins with a double quote runs to the next one, without them.

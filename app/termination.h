@@ -5,16 +5,19 @@
 #ifndef ZORBIC_APP_TERMINATION_H_
 #define ZORBIC_APP_TERMINATION_H_
 
-#include <QSocketNotifier>
 #include <functional>
 #include <memory>
 
 namespace zorbic {
 
-// Reads the signal watch's pipe (WatchTerminationSignals, called first in
-// main) on the event loop, in every loop: the main one and those of
-// dialogs, tool windows and the compiler's wait. On Windows it watches
-// nothing yet (termination_win.cc).
+// Calls `on_request` on the event loop's thread, in every loop (the main
+// one and those of dialogs, tool windows and the compiler's wait), when
+// the system asks the editor to end. On POSIX systems it reads the signal
+// watch's pipe (WatchTerminationSignals, called first in main;
+// termination_posix.cc). On Windows it takes the session's end (the
+// commit-data request at WM_QUERYENDSESSION, and WM_ENDSESSION) and the
+// console's control events, and `pipe_read_end` is unused
+// (termination_win.cc).
 class TerminationWatch {
  public:
   TerminationWatch(int pipe_read_end, std::function<void()> on_request);
@@ -23,9 +26,8 @@ class TerminationWatch {
   TerminationWatch& operator=(const TerminationWatch&) = delete;
 
  private:
-  int fd_;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  std::function<void()> on_request_;
+  struct Parts;  // each system's own
+  std::unique_ptr<Parts> parts_;
 };
 
 // While it lives, `keep` runs once before the process is ended by the

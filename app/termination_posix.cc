@@ -2,22 +2,32 @@
 // on the event loop.
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <utility>
 
 #include "app/termination.h"
 
 namespace zorbic {
 
+struct TerminationWatch::Parts {
+  int fd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  std::function<void()> on_request;
+};
+
 TerminationWatch::TerminationWatch(int pipe_read_end, std::function<void()> on_request)
-    : fd_(pipe_read_end), on_request_(std::move(on_request)) {
-  if (fd_ < 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    : parts_(std::make_unique<Parts>()) {
+  parts_->fd = pipe_read_end;
+  parts_->on_request = std::move(on_request);
+  if (parts_->fd < 0) return;
+  parts_->notifier = std::make_unique<QSocketNotifier>(parts_->fd, QSocketNotifier::Read);
+  Parts* parts = parts_.get();
+  QObject::connect(parts->notifier.get(), &QSocketNotifier::activated, [parts] {
     char bytes[64];
     bool requested = false;
     // Several signals at once are one request.
-    while (::read(fd_, bytes, sizeof bytes) > 0) requested = true;
-    if (requested) on_request_();
+    while (::read(parts->fd, bytes, sizeof bytes) > 0) requested = true;
+    if (requested) parts->on_request();
   });
 }
 

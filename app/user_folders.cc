@@ -1,69 +1,21 @@
 #include "app/user_folders.h"
 
-#include <cstdlib>
-
 #include "app/config.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-
-#ifdef _WIN32
-#include <QFile>
-#include <QStandardPaths>
-#endif
 
 namespace zorbic {
 namespace {
 
 constexpr const char* kFolderName = "zorbicide";
-constexpr const char* kNoHome = "No home folder (HOME is not set and the user database names none)";
-
-#ifndef _WIN32
-// An XDG base folder, ending in the separator: the variable when it holds
-// an absolute path, else `under_home` in the home; "" without a home.
-std::string XdgFolder(const char* variable, const char* under_home) {
-  const char* value = std::getenv(variable);
-  if (value != nullptr && IsAbsolutePath(value)) {
-    std::string folder = value;
-    if (folder.back() != kDirSeparator) folder += kDirSeparator;
-    return folder;
-  }
-  const std::string home = HomeFolder();
-  return home.empty() ? home : home + under_home;
-}
-#endif
 
 }  // namespace
-
-void SettleUserEnvironment() {
-#ifndef _WIN32
-  // The same home as the editor's own folders, or none.
-  std::string home = HomeFolder();
-  if (!home.empty()) {
-    home.pop_back();
-    setenv("HOME", home.c_str(), 1);
-  }
-  for (const char* variable :
-       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && !IsAbsolutePath(value)) unsetenv(variable);
-  }
-#endif
-}
 
 std::string UserFolder(const std::string& given, UserFolderKind kind) {
   std::string path = given;
   if (path.empty()) {
-#ifdef _WIN32
-    path = QFile::encodeName(QStandardPaths::writableLocation(
-                                 kind == UserFolderKind::kConfig ? QStandardPaths::AppConfigLocation
-                                                                 : QStandardPaths::AppDataLocation))
-               .toStdString();
-#else
-    const std::string base = kind == UserFolderKind::kConfig
-                                 ? XdgFolder("XDG_CONFIG_HOME", ".config/")
-                                 : XdgFolder("XDG_DATA_HOME", ".local/share/");
+    const std::string base = UserBaseFolder(kind);
     if (!base.empty()) path = base + kFolderName;
-#endif
   }
   if (!path.empty() && path.back() != kDirSeparator) path += kDirSeparator;
   return path;
@@ -76,15 +28,26 @@ std::vector<std::string> PlaceUserFolders(const std::string& config_given,
   places.data_directory = UserFolder(data_given, UserFolderKind::kData);
   std::vector<std::string> problems;
   if (!IsInstalledCopy(places.program_directory)) {
-    if (places.data_directory.empty()) {
-      problems.push_back(std::string(kNoHome) + ": texts kept at exit have no data folder");
+    if (IsWritableDirectory(places.program_directory)) {
+      if (places.data_directory.empty()) {
+        problems.push_back(std::string(kNoUserFolder) + ": texts kept at exit have no data folder");
+      }
+      return problems;
     }
-    return problems;
+    // A copy on a medium that cannot be written (a read-only stick, a
+    // shared folder) keeps its files where an installed one does, which
+    // the user is told once; beside it nothing could be saved.
+    const std::string folder = places.program_directory.empty()
+                                   ? std::string("The program's folder")
+                                   : places.program_directory;
+    problems.push_back(folder +
+                       " cannot be written: settings and the scratch file are kept in the "
+                       "user's folders");
   }
   places.settings_directory = UserFolder(config_given, UserFolderKind::kConfig);
   places.scratch_directory = places.data_directory;
   if (places.settings_directory.empty() && places.scratch_directory.empty()) {
-    problems.push_back(std::string(kNoHome) + ": settings and the scratch file are not kept");
+    problems.push_back(std::string(kNoUserFolder) + ": settings and the scratch file are not kept");
     return problems;
   }
   // Made now, so that a folder that cannot be made is said with the
@@ -99,7 +62,7 @@ std::vector<std::string> PlaceUserFolders(const std::string& config_given,
   for (const auto& f : kFolders) {
     std::string reason;
     if (f.folder->empty()) {
-      problems.push_back(std::string(kNoHome) + ": " + f.what);
+      problems.push_back(std::string(kNoUserFolder) + ": " + f.what);
     } else if (!MakeFolders(*f.folder, &reason)) {
       problems.push_back(*f.folder + ": " + reason + ": " + f.what);
       f.folder->clear();

@@ -19,16 +19,26 @@ enum class UserFolderKind { kConfig, kData };
 // starts (setenv is not safe beside other threads). Nothing on Windows.
 void SettleUserEnvironment();
 
+// The system's folder of that kind for every program's files, ending in
+// the separator: on POSIX systems $XDG_CONFIG_HOME or $XDG_DATA_HOME when
+// absolute (a relative one is ignored), else the home's .config or
+// .local/share; "" when there is no home either. On Windows %APPDATA% for
+// settings, which roam with the user, and %LOCALAPPDATA% for data, which
+// stays on the machine (user_folders_posix.cc, user_folders_win.cc).
+std::string UserBaseFolder(UserFolderKind kind);
+// What the user is told when there is no such folder.
+extern const char* const kNoUserFolder;
+
 // The user's folder of that kind for this program, ending in the
-// separator: `given` when not empty. On POSIX systems $XDG_CONFIG_HOME or
-// $XDG_DATA_HOME when absolute (a relative one is ignored), else the home's
-// .config or .local/share, each with "zorbicide" added; "" when there is
-// no home either. On Windows the desktop's application folders.
+// separator: `given` when not empty, else UserBaseFolder with
+// "zorbicide" added; "" when there is none.
 std::string UserFolder(const std::string& given, UserFolderKind kind);
 
 // Fills the settings, scratch and data folders of `places`, whose program
-// folder is set: a build tree keeps settings and scratch file beside the
-// program, an installed copy in the user's folders, which are made. A
+// folder is set: a build tree or a portable copy keeps settings and scratch
+// file beside the program, an installed copy (IsInstalledCopy) in the
+// user's folders, which are made; so does a copy whose folder cannot be
+// written, and the user is told. A
 // folder that cannot be had is left "": what it holds is not kept. What
 // the user is to be told about that, one text for each folder; empty when
 // all is well.

@@ -1,6 +1,9 @@
 #include "bench/bench_common.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -9,6 +12,8 @@
 
 #include "editor/case_map.h"
 #include "tools/keyword_table.h"
+
+extern char** environ;
 
 namespace zorbic::bench {
 
@@ -83,6 +88,61 @@ double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+namespace {
+
+// Runs `argv` with the given standard input (none when "") and output, and
+// waits for it; false when it could not be run or failed.
+bool RunProgram(const std::vector<std::string>& argv, const std::string& in,
+                const std::string& out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::vector<double> MedianWallTimesInTurns(int rounds,
+                                           const std::vector<std::vector<std::string>>& programs,
+                                           const std::string& standard_input,
+                                           const std::string& standard_output,
+                                           const std::function<void()>& before_each) {
+  std::vector<std::vector<double>> times(programs.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < programs.size(); ++i) {
+      if (before_each) before_each();
+      const double start = MonotonicSeconds();
+      if (!RunProgram(programs[i], standard_input, standard_output)) return {};
+      times[i].push_back(MonotonicSeconds() - start);
+    }
+  }
+  std::vector<double> medians;
+  for (const auto& t : times) medians.push_back(Median(t));
+  return medians;
 }
 
 double ThreadCpuSeconds() {

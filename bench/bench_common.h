@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,18 @@ void QuickestOf(benchmark::internal::Benchmark* b) {
 }
 
 double ProcessCpuSeconds();
+double MonotonicSeconds();
+double Median(std::vector<double> values);
+
+// Runs the `programs` in turns, `rounds` times over (A B C A B C ...), so
+// that a burst of other work on the machine falls on all of them alike;
+// `before_each` runs untimed before every run. Each program's median wall time in seconds, or an
+// empty vector when one could not be run or failed.
+std::vector<double> MedianWallTimesInTurns(int rounds,
+                                           const std::vector<std::vector<std::string>>& programs,
+                                           const std::string& standard_input = "",
+                                           const std::string& standard_output = "/dev/null",
+                                           const std::function<void()>& before_each = nullptr);
 double ThreadCpuSeconds();
 
 // Figures of the run, by benchmark name: real and CPU time in the

@@ -20,6 +20,7 @@
 #include "tests/test_util.h"
 #include "tools/image.h"
 #include "tools/memblock.h"
+#include "tools/memblock_command.h"
 #include "tools/memblock_stream.h"
 
 namespace zorbic {
@@ -184,6 +185,85 @@ void BM_DecodeInMemoryThenWrite4096(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeInMemoryThenWrite4096)->Arg(0)->Arg(1)->Apply(ImageRow);
 
+// The whole conversion as a user runs it, zorbic-memblock into a new file,
+// against djpeg decoding the same file to nothing, in turns: the medians of
+// 9 rounds.
+void BM_JpegProcessesInTurn(benchmark::State& state) {
+  const std::string dir = IsWritableDirectory("/dev/shm") ? "/dev/shm/" : "/tmp/";
+  const std::string jpeg = dir + "zorbic-bench-" + std::to_string(getpid()) + ".jpg";
+  const std::string out = MemblockTarget();
+  test::WriteAll(jpeg, BigFile(false));
+  std::vector<double> medians;
+  for (auto _ : state) {
+    medians = bench::MedianWallTimesInTurns(9,
+                                            {{"djpeg", "-outfile", "/dev/null", jpeg},
+                                             {test::BuildDir() + "zorbic-memblock", jpeg, out}},
+                                            "", "/dev/null", [&] { unlink(out.c_str()); });
+  }
+  unlink(jpeg.c_str());
+  unlink(out.c_str());
+  if (medians.size() != 2) {
+    state.SkipWithError("djpeg or zorbic-memblock could not be run");
+    return;
+  }
+  state.counters["djpeg_ms"] = medians[0] * 1e3;
+  state.counters["memblock_ms"] = medians[1] * 1e3;
+}
+BENCHMARK(BM_JpegProcessesInTurn)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The editor's menu command itself, with requesters that answer at once:
+// the wait before the second requester opens (the image is read and
+// converted then) and from its answer to the end (the file is written), each
+// against decoding alone, in turns.
+class TimedRequesters : public test::ScriptedPlatform {
+ public:
+  std::string OpenFileRequester(const FileRequest& request) override {
+    const double now = bench::MonotonicSeconds();
+    if (file_asks.size() == 1) asked = now;
+    std::string answer = ScriptedPlatform::OpenFileRequester(request);
+    answered = bench::MonotonicSeconds();
+    return answer;
+  }
+  double asked = 0, answered = 0;
+};
+
+void BM_MemblockCommand(benchmark::State& state) {
+  bench::Editor editor;
+  const std::string jpeg = editor.program.File("big.jpg");
+  const std::string out = MemblockTarget();
+  test::WriteAll(jpeg, BigFile(false));
+  std::vector<double> decode, before, after;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      double start = bench::MonotonicSeconds();
+      DiscardingSink sink;
+      std::string error;
+      if (!ReadImage(BigFile(false), ReadOptions{}, &sink, &error)) state.SkipWithError("decode");
+      decode.push_back(bench::MonotonicSeconds() - start);
+
+      unlink(out.c_str());
+      TimedRequesters platform;
+      platform.file_answers = {jpeg, out};
+      Workspace workspace{editor.session->state(), editor.session->window().editor(), platform,
+                          editor.session->workspace().status, &editor.session->window()};
+      start = bench::MonotonicSeconds();
+      ConvertImageToMemblock(workspace);
+      const double end = bench::MonotonicSeconds();
+      if (!platform.messages.empty() || platform.file_asks.size() != 2) {
+        state.SkipWithError("the command did not convert the image");
+        return;
+      }
+      before.push_back(platform.asked - start);
+      after.push_back(end - platform.answered);
+    }
+  }
+  unlink(out.c_str());
+  state.counters["decode_ms"] = bench::Median(decode) * 1e3;
+  state.counters["before_ms"] = bench::Median(before) * 1e3;
+  state.counters["after_ms"] = bench::Median(after) * 1e3;
+}
+BENCHMARK(BM_MemblockCommand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Records each benchmark's figures so that the ratios can be printed after.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -244,12 +324,8 @@ int main(int argc, char** argv) {
                   "%.2f times (%s)",
                   jpeg ? "JPEG" : "PNG",
                   &goal == &fresh ? "into a new file" : "over the last memblock", t[goal],
-                  t[decode], ratio, jpeg ? "goal: at most 1.25" : "reported, no goal");
-    if (jpeg) {
-      goals.Report(ratio <= 1.25, text);
-    } else {
-      goals.Note(text);
-    }
+                  t[decode], ratio, "in process, best of 5, reported, no goal");
+    goals.Note(text);
     if (&goal == &fresh) {
       std::snprintf(text, sizeof text,
                     "over the memblock the run before wrote instead: %.0f ms, %.2f times decoding "
@@ -264,6 +340,34 @@ int main(int argc, char** argv) {
                     t[command], t[command] / t[decode]);
       goals.Note(text);
     }
+  }
+  const std::string processes = "BM_JpegProcessesInTurn/iterations:1";
+  if (f.counters.count(processes) && f.counters.at(processes).count("djpeg_ms")) {
+    const auto& c = f.counters.at(processes);
+    char text[300];
+    const double ratio = c.at("memblock_ms") / c.at("djpeg_ms");
+    std::snprintf(text, sizeof text,
+                  "4096 x 4096 JPEG, zorbic-memblock into a new file: %.0f ms against djpeg "
+                  "-outfile /dev/null %.0f ms (medians of 9 runs in turns): %.2f times (goal: at "
+                  "most 1.25)",
+                  c.at("memblock_ms"), c.at("djpeg_ms"), ratio);
+    goals.Report(ratio <= 1.25, text);
+  }
+  const std::string command = "BM_MemblockCommand/iterations:1";
+  if (f.counters.count(command) && f.counters.at(command).count("after_ms")) {
+    const auto& c = f.counters.at(command);
+    char text[360];
+    std::snprintf(text, sizeof text,
+                  "the editor's memblock command on the 4096 x 4096 JPEG, from the chosen output "
+                  "to the end: %.0f ms against decoding alone %.0f ms (medians of 5 in turns): "
+                  "%.2f times (goal: at most 1.5)",
+                  c.at("after_ms"), c.at("decode_ms"), c.at("after_ms") / c.at("decode_ms"));
+    goals.Report(c.at("after_ms") / c.at("decode_ms") <= 1.5, text);
+    std::snprintf(text, sizeof text,
+                  "and before the second requester opens, while the image is read and converted: "
+                  "%.0f ms, %.2f times decoding (reported, no goal)",
+                  c.at("before_ms"), c.at("before_ms") / c.at("decode_ms"));
+    goals.Note(text);
   }
   // Idle: the shown editor runs its event loop for three seconds.
   {

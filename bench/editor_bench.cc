@@ -2,15 +2,20 @@
 // the caret, Format all, Find and the colouring, at the size of a big source.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "bench/bench_common.h"
+#include "editor/block_marks.h"
 #include "editor/editor_control.h"
 #include "editor/find.h"
 #include "editor/formatter.h"
 #include "editor/source_file.h"
+#include "editor/zorbic_lexer.h"
+#include "workspace/command_id.h"
 
 namespace zorbic::bench {
 namespace {
@@ -39,20 +44,46 @@ void BM_LoadSource(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSource)->Unit(benchmark::kMillisecond);
 
+// Runs the event loop for `ms` milliseconds, asleep between its events as
+// the editor's own loop is (QTest::qWait wakes every 10 ms).
+void RunEventLoopFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs the event loop until the text control has nothing left to do after
+// an edit: the block marks' reading (200 ms after the last edit) and the
+// colouring's idle slices. It waits at least the marks' delay and a little
+// more, so the idle CPU of a quarter of a second is in what it costs.
+void RunUntilQuiet(EditorControl& control) {
+  auto* marks = control.findChild<BlockMarks*>();
+  auto* lexer = qobject_cast<ZorbicLexer*>(control.lexer());
+  for (int i = 0; i < 200; ++i) {
+    RunEventLoopFor(25);
+    const bool busy = (marks != nullptr && marks->pending()) ||
+                      (lexer != nullptr && lexer->PendingFirstLine() < lexer->PendingEndLine());
+    if (!busy && i >= 9) break;
+  }
+}
+
+// Format all from its menu command to the last repaint and the readings
+// that follow it: the process's CPU, every thread of it.
 void BM_FormatAll(benchmark::State& state) {
   Editor editor;
   EditorControl& control = ShownEditor(editor);
   const std::string text = SourceText();
   for (auto _ : state) {
-    state.PauseTiming();
     control.ResetText(text);
-    Settle();
-    state.ResumeTiming();
-    FormatAll(editor.session->workspace());
-    Settle();
+    RunUntilQuiet(control);
+    const double start = ProcessCpuSeconds();
+    emit editor.session->window().CommandRequested(command::kFormatAll);
+    RunUntilQuiet(control);
+    state.SetIterationTime(ProcessCpuSeconds() - start);
   }
+  if (control.Text() == text) state.SkipWithError("nothing was formatted");
 }
-BENCHMARK(BM_FormatAll)->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatAll)->UseManualTime()->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
 
 // For scale: the whole text put in at once.
 void BM_WholeTextInsert(benchmark::State& state) {
@@ -100,6 +131,37 @@ BENCHMARK(BM_TypedKey)
     ->ArgNames({"big"})
     ->Apply(QuickestOf<3>)
     ->Unit(benchmark::kMicrosecond);
+
+// Keys typed at a human pace, one every 250 ms, at the end of an empty text
+// and of the 512 KiB one in turns: a key and the key that takes it back,
+// each followed by a quarter of a second of the event loop, in which the
+// block marks' reading comes. Per key: the process's CPU from the key to
+// the next, the median of each text's keys.
+void BM_TypedKeyAtPace(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = ShownEditor(editor);
+  const std::string texts[] = {std::string(), SourceText()};
+  std::vector<double> per_key[2];
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      for (int which = 0; which < 2; ++which) {
+        control.ResetText(texts[which]);
+        RunUntilQuiet(control);
+        for (int key = 0; key < 4; ++key) {
+          const double start = ProcessCpuSeconds();
+          QTest::keyClick(&control, key % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
+          RunEventLoopFor(250);
+          per_key[which].push_back(ProcessCpuSeconds() - start);
+        }
+        if (control.TextLength() != static_cast<int>(texts[which].size()))
+          state.SkipWithError("the keys did not reach the text");
+      }
+    }
+  }
+  state.counters["empty_us"] = Median(per_key[0]) * 1e6;
+  state.counters["big_us"] = Median(per_key[1]) * 1e6;
+}
+BENCHMARK(BM_TypedKeyAtPace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Twenty short lines, one of 100,000 characters of code, twenty more; the
 // window shows all of them but a part of the long one.
@@ -153,6 +215,40 @@ BENCHMARK(BM_CaretOffLongLine)
     ->UseManualTime()
     ->Apply(QuickestOf<3>)
     ->Unit(benchmark::kMillisecond);
+
+// The long line as a user first meets it, in a fresh window each time: the
+// caret's first arrival on it from the line above, its first return after
+// a move off, and a Return typed on the line below while it is on screen.
+// Each the process's CPU for the key, its pass and the repaint.
+void BM_LongLineFirstSight(benchmark::State& state) {
+  std::vector<double> arrival, back, enter;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      Editor editor;
+      EditorControl& control = ShownEditor(editor);
+      control.ResetText(TextWithLongLine());
+      control.SelectRange(19, 10, 19, 10);
+      RunUntilQuiet(control);
+      const auto timed = [&](Qt::Key key) {
+        const double start = ProcessCpuSeconds();
+        QTest::keyClick(&control, key);
+        Settle();
+        return ProcessCpuSeconds() - start;
+      };
+      arrival.push_back(timed(Qt::Key_Down));
+      timed(Qt::Key_Down);
+      back.push_back(timed(Qt::Key_Up));
+      timed(Qt::Key_Down);
+      timed(Qt::Key_End);
+      enter.push_back(timed(Qt::Key_Return));
+      if (control.CaretLine() != 23) state.SkipWithError("the caret went astray");
+    }
+  }
+  state.counters["arrival_ms"] = Median(arrival) * 1e3;
+  state.counters["back_ms"] = Median(back) * 1e3;
+  state.counters["return_ms"] = Median(enter) * 1e3;
+}
+BENCHMARK(BM_LongLineFirstSight)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Find with the only hit on the last line reads each line once: the time
 // grows with the text, linearly.
@@ -213,11 +309,21 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
   char text[200];
   const std::string empty_key = "BM_TypedKey/big:0/repeats:3_min";
   const std::string big_key = "BM_TypedKey/big:1/repeats:3_min";
+  const std::string paced = "BM_TypedKeyAtPace/iterations:1";
+  if (f.counters.count(paced) && f.counters.at(paced).count("big_us")) {
+    const double empty = f.counters.at(paced).at("empty_us"),
+                 big = f.counters.at(paced).at("big_us");
+    std::snprintf(text, sizeof text,
+                  "a key every 250 ms, with the reading after it: %.0f us of CPU a key at the end "
+                  "of 512 KiB, %.0f us in an empty text: %.2f times (goal: at most 1.5)",
+                  big, empty, big / empty);
+    goals.Report(big / empty <= 1.5, text);
+  }
   if (f.Has(empty_key) && f.Has(big_key)) {
     const double empty = f.cpu.at(empty_key) / 2, big = f.cpu.at(big_key) / 2;
     std::snprintf(text, sizeof text,
-                  "a typed key: %.0f us of CPU at the end of 512 KiB, %.0f us in an empty text: "
-                  "%.2f times (goal: at most 1.5)",
+                  "keys back to back: %.0f us of CPU at the end of 512 KiB, %.0f us in an empty "
+                  "text: %.2f times (goal: at most 1.5)",
                   big, empty, big / empty);
     goals.Report(big / empty <= 1.5, text);
     const std::string same_view = "BM_TypedKey/big:2/repeats:3_min";
@@ -235,6 +341,19 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
       goals.Report(f.real.at(high) / 2 < 16000, text);
     }
   }
+  const std::string sight = "BM_LongLineFirstSight/iterations:1";
+  if (f.counters.count(sight) && f.counters.at(sight).count("arrival_ms")) {
+    const auto& c = f.counters.at(sight);
+    std::snprintf(text, sizeof text,
+                  "a line of 100,000 characters in a fresh window: the caret's first arrival "
+                  "%.1f ms of CPU, its first return %.1f ms (goal: at most 20 each)",
+                  c.at("arrival_ms"), c.at("back_ms"));
+    goals.Report(c.at("arrival_ms") <= 20 && c.at("back_ms") <= 20, text);
+    std::snprintf(text, sizeof text,
+                  "a Return typed with the line on screen: %.1f ms of CPU (goal: at most 8)",
+                  c.at("return_ms"));
+    goals.Report(c.at("return_ms") <= 8, text);
+  }
   for (const char* way : {"Onto", "Off"}) {
     const std::string name = std::string("BM_Caret") + way + "LongLine/repeats:3/manual_time_min";
     if (!f.Has(name)) continue;
@@ -243,11 +362,11 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
                   way[1] == 'n' ? "onto" : "off", f.real.at(name));
     goals.Report(f.real.at(name) <= 10, text);
   }
-  const std::string format_all = "BM_FormatAll/repeats:3_min";
+  const std::string format_all = "BM_FormatAll/repeats:3/manual_time_min";
   if (f.Has(format_all)) {
     std::snprintf(text, sizeof text,
-                  "Format all of 512 KiB with its undo steps, status texts and repaint: %.1f ms "
-                  "(goal: at most 40)",
+                  "Format all of 512 KiB, from the command to the last repaint and reading: "
+                  "%.1f ms of CPU (goal: at most 40)",
                   f.real.at(format_all));
     goals.Report(f.real.at(format_all) <= 40, text);
   }

@@ -55,12 +55,6 @@ struct Launch {
   }
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The editor and the bare window take turns, so that a burst of other work
 // on the machine falls on both alike, and each program's median start is
 // compared: a start now and then delayed by the scheduler moves neither.

@@ -72,7 +72,7 @@ add_executable(window_screenshot ${zorbic_packaging}/window_screenshot.cc)
 target_link_libraries(window_screenshot PRIVATE zorbic_gui)
 set(zorbic_screenshot ${CMAKE_BINARY_DIR}/screenshots/main-window.png)
 add_custom_command(OUTPUT ${zorbic_screenshot}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 ${ZORBIC_BUILD_RUN}
           $<TARGET_FILE:window_screenshot> ${zorbic_packaging}/screenshot.zra ${zorbic_screenshot}
   DEPENDS window_screenshot ${zorbic_packaging}/screenshot.zra VERBATIM)
 add_custom_target(screenshot ALL DEPENDS ${zorbic_screenshot})

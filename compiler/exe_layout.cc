@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zorbic {
@@ -71,7 +72,7 @@ void PutU16(std::string* out, unsigned value) {
   out->push_back(static_cast<char>((value >> 8) & 0xff));
 }
 
-void PutU32(std::string* out, unsigned long value) {
+void PutU32(std::string* out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8)
     out->push_back(static_cast<char>((value >> shift) & 0xff));
 }

@@ -192,6 +192,7 @@ BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor)
   // Each edit starts the wait afresh; a burst of rewrites (Format all, a
   // load) is read once after it.
   connect(editor_, &EditorControl::TextEditing, this, [this] { timer_.start(); });
+  connect(editor_, &EditorControl::TextChanging, this, &BlockMarks::NoteChange);
   connect(editor_, &EditorControl::TextRewritten, this, [this] {
     if (!timer_.isActive()) timer_.start();
   });
@@ -204,6 +205,23 @@ BlockMarks::BlockMarks(EditorControl* editor) : QObject(editor), editor_(editor)
   timer_.start();
 }
 
+void BlockMarks::NoteChange(long position, long removed, long inserted) {
+  if (!changed_) {
+    changed_ = true;
+    change_start_ = position;
+    change_end_ = position;
+    change_shift_ = 0;
+  }
+  // The stretch grows to hold this change, in the text as it is after it.
+  change_start_ = std::min(change_start_, position);
+  if (position + removed <= change_end_) {
+    change_end_ += inserted - removed;
+  } else {
+    change_end_ = position + inserted;
+  }
+  change_shift_ += inserted - removed;
+}
+
 void BlockMarks::Refresh() {
   timer_.stop();
   const EditorControl& sci = *editor_;
@@ -211,23 +229,60 @@ void BlockMarks::Refresh() {
   // The document's own bytes, without a copy.
   const char* text =
       static_cast<const char*>(sci.SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-  const BlockStructure structure = ReadBlockStructure(
-      std::string_view(text != nullptr ? text : "", text != nullptr ? length : 0));
-  ApplyFolds(FoldLines(structure));
+  const std::string_view bytes(text != nullptr ? text : "", text != nullptr ? length : 0);
+  const bool changed = read_ && changed_ && change_start_ <= change_end_ && change_end_ <= length &&
+                       change_end_ - change_shift_ >= change_start_ &&
+                       static_cast<long>(reading_.size()) + change_shift_ == length;
+  if (changed) {
+    reading_.Update(bytes, static_cast<size_t>(change_start_),
+                    static_cast<size_t>(change_end_ - change_shift_),
+                    static_cast<size_t>(change_end_));
+  } else {
+    reading_.ReadAll(bytes);
+  }
+  read_ = true;
+  const BlockStructure structure = reading_.Structure();
+  ApplyFolds(FoldLines(structure), changed);
+  changed_ = false;
   ApplyMarks(structure.faults);
 }
 
-void BlockMarks::ApplyFolds(const std::vector<FoldLine>& folds) {
+void BlockMarks::ApplyFolds(const std::vector<FoldLine>& folds, bool changed) {
   EditorControl& sci = *editor_;
   const long count =
       std::min<long>(Send(sci, Sci::SCI_GETLINECOUNT), static_cast<long>(folds.size()));
+  const auto level_of = [&](long line) {
+    return Send(sci, Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+  };
+  // Scintilla keeps the levels of the lines an edit did not touch; those of
+  // the lines it touched, and of the line before, which can take a removed
+  // line's header flag, are asked.
+  long first = 0, last = count - 1;
+  if (changed) {
+    first = Send(sci, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(change_start_));
+    last = Send(sci, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(change_end_));
+    const long old_last = last - (count - static_cast<long>(levels_.size()));
+    if (first > 0) --first;
+    if (old_last < first || old_last >= static_cast<long>(levels_.size())) {
+      first = 0;
+      last = count - 1;
+    } else {
+      levels_.erase(levels_.begin() + first, levels_.begin() + old_last + 1);
+      levels_.insert(levels_.begin() + first, static_cast<size_t>(last - first + 1), 0);
+    }
+  }
+  if (first == 0 && last == count - 1) levels_.assign(static_cast<size_t>(count), 0);
+  for (long line = first; line <= last && line < count; ++line) {
+    levels_[static_cast<size_t>(line)] = level_of(line);
+  }
   std::vector<std::pair<long, long>> changes;  // line, level
   for (long line = 0; line < count; ++line) {
     const FoldLine& fold = folds[static_cast<size_t>(line)];
     const long level = (Sci::SC_FOLDLEVELBASE + std::min(fold.depth, kDeepestLevel)) |
                        (fold.header ? kHeaderFlag : 0);
-    if (Send(sci, Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != level) {
+    if (levels_[static_cast<size_t>(line)] != level) {
       changes.emplace_back(line, level);
+      levels_[static_cast<size_t>(line)] = level;
     }
   }
   if (!changes.empty()) {

@@ -43,7 +43,10 @@ class BlockMarks : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ApplyFolds(const std::vector<FoldLine>& folds);
+  // With `changed` set, only the lines the text changed on since the last
+  // reading are asked for their levels; the others are as last set.
+  void ApplyFolds(const std::vector<FoldLine>& folds, bool changed);
+  void NoteChange(long position, long removed, long inserted);
   void ApplyMarks(const std::vector<BlockFault>& faults);
   // Lines shown again when an edit reaches into a folded block.
   void ShowEditedLines(int position, int length);
@@ -56,6 +59,14 @@ class BlockMarks : public QObject {
   // The reasons of the marked lines, in the order of the lines: markers
   // move with edits, and the order of the marks with them.
   std::vector<QString> reasons_;
+  // The structure as last read, and the stretch of the text changed since:
+  // [change_start_, change_end_) now, change_end_ - change_shift_ before.
+  BlockReading reading_;
+  bool read_ = false;
+  bool changed_ = false;
+  long change_start_ = 0, change_end_ = 0, change_shift_ = 0;
+  // The fold level of every line as last set or read.
+  std::vector<long> levels_;
 };
 
 // Folds the innermost unfolded block around the caret and puts a caret that

@@ -8,6 +8,7 @@
 #ifndef ZORBIC_EDITOR_BLOCK_STRUCTURE_H_
 #define ZORBIC_EDITOR_BLOCK_STRUCTURE_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,38 @@ struct BlockStructure {
 
 // Reads source bytes whose lines end in CR LF, CR or LF.
 BlockStructure ReadBlockStructure(std::string_view bytes);
+
+// The block structure of a text kept up to date as the text is edited.
+// The reading of each line depends only on the lines above it through the
+// blocks still open at its start; after an edit the lines are read again
+// from the edit's first line only until a line starts with the same blocks
+// open as before, so typing costs what the lines it touches cost, not what
+// the text does.
+class BlockReading {
+ public:
+  BlockReading();
+  ~BlockReading();
+  BlockReading(const BlockReading&) = delete;
+  BlockReading& operator=(const BlockReading&) = delete;
+
+  // Reads `bytes` whole.
+  void ReadAll(std::string_view bytes);
+  // `bytes` is the text after an edit that replaced the bytes [start,
+  // old_end) of the text last read by those now at [start, new_end). An
+  // edit that does not fit the text last read makes it read all.
+  void Update(std::string_view bytes, size_t start, size_t old_end, size_t new_end);
+  // The structure of the text last read; the same as ReadBlockStructure's.
+  BlockStructure Structure() const;
+  // The text's size as last read, and the lines read by the last call.
+  size_t size() const { return size_; }
+  int lines_read() const { return lines_read_; }
+
+ private:
+  struct Lines;
+  size_t size_ = 0;
+  int lines_read_ = 0;
+  std::unique_ptr<Lines> lines_;
+};
 
 // How a line folds: `depth` counts the blocks that hide it when folded, and
 // a header line starts at least one block that reaches a later line. A

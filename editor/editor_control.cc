@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "editor/case_map.h"
 #include "editor/completion.h"
@@ -202,7 +203,9 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   (void)factory_installed;
   QAccessible::installActivationObserver(this);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int, int modification, const char*, int inserted, int, int, int, int, int, int) {
+          [this](int position, int modification, const char*, int length, int, int, int, int, int,
+                 int) {
+            const int inserted = length;
             if ((modification & SC_MOD_INSERTCHECK) != 0 &&
                 static_cast<long>(TextLength()) + inserted > kCapacity) {
               SendScintilla(SCI_CHANGEINSERTION, uintptr_t{0}, "");
@@ -212,6 +215,8 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
                                  SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) != 0) {
               emit TextEditing();
             }
+            if ((modification & SC_MOD_BEFOREINSERT) != 0) emit TextChanging(position, 0, length);
+            if ((modification & SC_MOD_BEFOREDELETE) != 0) emit TextChanging(position, length, 0);
           });
 }
 
@@ -308,6 +313,7 @@ void EditorControl::SetLineText(int line, std::string_view text) {
   if (line < 0 || line >= LineCount()) return;
   const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  emit TextChanging(start, end - start, static_cast<long>(text.size()));
   {
     QuietEdits quiet(*this);
     // One undo step for the whole rewrite, however Scintilla splits the
@@ -319,23 +325,104 @@ void EditorControl::SetLineText(int line, std::string_view text) {
     SendScintilla(SCI_ENDUNDOACTION);
   }
   if (text.find('\r') != std::string_view::npos) FitLineNumberMargin();
-  if (rewrite_runs_ > 0) {
-    rewritten_in_run_ = true;
-    return;
-  }
   emit TextRewritten();
   // Not GOTOPOS: its scrolling would dominate a rewrite of every line.
   SendScintilla(SCI_SETEMPTYSELECTION,
                 static_cast<unsigned long>(start + static_cast<long>(text.size())));
 }
 
-EditorControl::RewriteRun::~RewriteRun() {
-  if (--editor_.rewrite_runs_ > 0 || !editor_.rewritten_in_run_) return;
-  editor_.rewritten_in_run_ = false;
-  emit editor_.TextRewritten();
+void EditorControl::RewriteLetterCase(std::string_view text) {
+  const long length = TextLength();
+  if (static_cast<long>(text.size()) != length || length == 0) return;
+  const char* now = TextPointer(*this, 0, length);
+  if (now == nullptr) return;
+  long first = 0;
+  while (first < length && now[first] == text[static_cast<size_t>(first)]) ++first;
+  if (first == length) return;
+  long end = length;
+  while (now[end - 1] == text[static_cast<size_t>(end - 1)]) --end;
+  const long first_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(first));
+  const long last_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
+
+  // Scintilla removes the lines inside a replaced stretch and inserts them
+  // afresh, without what belonged to them: what the lines hold is read
+  // first and put back after.
+  struct LineData {
+    long level = 0;
+    long markers = 0;
+    bool expanded = true;
+    bool visible = true;
+  };
+  std::vector<LineData> lines(static_cast<size_t>(last_line - first_line + 1));
+  const bool folded = SendScintilla(SCI_CONTRACTEDFOLDNEXT, 0UL) >= 0;
+  for (long line = first_line; line <= last_line; ++line) {
+    LineData& data = lines[static_cast<size_t>(line - first_line)];
+    data.level = SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+    if (folded) {
+      data.expanded = SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)) != 0;
+      data.visible = SendScintilla(SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0;
+    }
+  }
+  for (long line = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(first_line), -1L);
+       line >= 0 && line <= last_line;
+       line = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(line + 1), -1L)) {
+    lines[static_cast<size_t>(line - first_line)].markers =
+        SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line));
+  }
+  const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+  const long x_offset = SendScintilla(SCI_GETXOFFSET);
+  const long styled_to = SendScintilla(SCI_GETENDSTYLED);
+  emit TextChanging(first, end - first, end - first);
+  {
+    QuietEdits quiet(*this);
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(first));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(end - first), text.data() + first);
+    SendScintilla(SCI_ENDUNDOACTION);
+    for (long line = first_line; line <= last_line; ++line) {
+      const LineData& data = lines[static_cast<size_t>(line - first_line)];
+      if (SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != data.level) {
+        SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), data.level);
+      }
+      if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line)) != data.markers) {
+        SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), -1L);
+        if (data.markers != 0) {
+          SendScintilla(SCI_MARKERADDSET, static_cast<unsigned long>(line), data.markers);
+        }
+      }
+      if (folded && !data.expanded) {
+        SendScintilla(SCI_SETFOLDEXPANDED, static_cast<unsigned long>(line), 0L);
+      }
+    }
+    // Hidden lines go back in runs: each hiding redraws the view.
+    for (long line = first_line; folded && line <= last_line;) {
+      if (lines[static_cast<size_t>(line - first_line)].visible) {
+        ++line;
+        continue;
+      }
+      long run_end = line;
+      while (run_end < last_line && !lines[static_cast<size_t>(run_end + 1 - first_line)].visible)
+        ++run_end;
+      SendScintilla(SCI_HIDELINES, static_cast<unsigned long>(line), run_end);
+      line = run_end + 1;
+    }
+  }
+  // The replaced characters come uncoloured. Coloured again now in one go,
+  // they are what the colouring finds when it passes them again, and the
+  // view is not redrawn for each slice of its idle pass; what was coloured
+  // before stays counted as coloured.
+  const long lines_end =
+      SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last_line + 1));
+  lexer_->RestyleLines(first_line, last_line,
+                       styled_to >= lines_end ? styled_to : SendScintilla(SCI_GETENDSTYLED));
+  SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+  SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(x_offset));
+  emit TextRewritten();
 }
 
 void EditorControl::ClearText() {
+  emit TextChanging(0, TextLength(), 0);
   {
     QuietEdits quiet(*this);
     SendScintilla(SCI_CLEARALL);
@@ -424,6 +511,7 @@ void EditorControl::ReleaseKey(int qt_key) {
 std::string EditorControl::Text() const { return TextRange(*this, 0, TextLength()); }
 
 void EditorControl::ResetText(std::string_view text) {
+  emit TextChanging(0, TextLength(), static_cast<long>(text.size()));
   {
     QuietEdits quiet(*this);
     // The history is forgotten anyway: the text goes in without a copy in it.

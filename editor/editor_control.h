@@ -45,19 +45,13 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // a "\r" in `text` splits the line. Caret just after the new text. Nothing
   // happens for an index that names no line.
   void SetLineText(int line, std::string_view text);
-  // A run of rewrites whose caller puts the selection back itself (Format
-  // all): while one is open, SetLineText leaves the caret where it is, and
-  // TextRewritten is sent once, when the run ends.
-  class RewriteRun {
-   public:
-    explicit RewriteRun(EditorControl& editor) : editor_(editor) { ++editor_.rewrite_runs_; }
-    ~RewriteRun();
-    RewriteRun(const RewriteRun&) = delete;
-    RewriteRun& operator=(const RewriteRun&) = delete;
-
-   private:
-    EditorControl& editor_;
-  };
+  // Replaces the text by `text`, which differs from it only in the case of
+  // letters (Format all), as one undo step: one replace of the stretch from
+  // the first to the last changed character. The lines keep their marks,
+  // fold levels and folding, the changed ones their colours, and the view
+  // stays where it was; the caret is the caller's to put back. A text of
+  // another length changes nothing.
+  void RewriteLetterCase(std::string_view text);
   void ClearText();
   int CaretLine() const;    // line of the selection's start, from 1
   int CaretColumn() const;  // selection's end, counted from the start of that line, from 1
@@ -110,6 +104,10 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // textChanged, which the control no longer sends while nothing listens
   // for accessibility.
   void TextEditing();
+  // Before every change of the text, the control's own rewrites included:
+  // the `removed` characters from `position` on are about to be replaced by
+  // `inserted` ones.
+  void TextChanging(long position, long removed, long inserted);
   // A line for status field 0 about what the control did to text it was
   // given: characters it could not hold, a paste it refused.
   void Notice(const QString& text);
@@ -144,8 +142,6 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   QColor selection_fore_ = palette().color(QPalette::HighlightedText);
   int margin_digits_ = 0;
   bool keeps_all_layouts_ = false;
-  int rewrite_runs_ = 0;            // open RewriteRuns
-  bool rewritten_in_run_ = false;   // a line was rewritten since the outermost began
   bool insertion_refused_ = false;  // the capacity check vetoed an insertion
 };
 

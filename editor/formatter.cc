@@ -1,5 +1,6 @@
 #include "editor/formatter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/editor_control.h"
@@ -33,14 +34,23 @@ void FormatLine(EditorControl& editor, int line_index) {
 
 void FormatAll(Workspace& workspace) {
   EditorControl& editor = workspace.editor;
-  // No character moves, so restoring the selection once at the end leaves
-  // it where restoring it after every line would, without scrolling each time.
+  // No character moves, so the selection is put back once at the end.
   const EditorControl::Selection selection = editor.GetSelection();
-  EditorControl::RewriteRun run(editor);
-  for (int i = 0; i <= editor.LineCount() - 1; ++i) {
-    RewriteLine(editor, i);
+  // The whole text formatted line by line into a copy, which goes in as one
+  // replace: a replace per line costs more than all the formatting.
+  const std::string text = editor.Text();
+  std::string formatted(text.size(), '\r');
+  const int line_count = editor.LineCount();
+  size_t start = 0;
+  for (int i = 0; i < line_count && start <= text.size(); ++i) {
+    // Lines end where the control ends them: at CR, LF or CR LF.
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    FormatLineInto(std::string_view(text).substr(start, end - start), formatted.data() + start);
+    for (size_t at = end; at < text.size() && at < end + 2; ++at) formatted[at] = text[at];
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     workspace.status.SetStatus(0, "Formating " + std::to_string(i) + ".............");
   }
+  editor.RewriteLetterCase(formatted);
   editor.RestoreSelection(selection);
   workspace.status.SetStatus(0, kReady);
 }

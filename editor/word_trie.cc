@@ -88,46 +88,65 @@ constexpr int RowIndex(unsigned char c) { return (c ^ (c >> 6 & 1) * 2) & (kRowW
 // A row entry: the child node, and its label length less one.
 constexpr int kLengthBits = 5;
 
-// The trie with a node for each distinct prefix, from which the compact one
-// is drawn; a child row per node keeps its building simple enough for the
-// compiler's budget.
-struct PlainNode {
-  std::array<int, kCodes.width> child{};  // 0: none (the root is no child)
-  int slot = -1;                          // highest slot of the words ending here
-  int best_below = -1;                    // highest slot here and further down
-};
-
-constexpr std::vector<PlainNode> MakePlainTrie() {
-  std::vector<PlainNode> nodes(1);
-  for (int slot = 0; slot < kKeywordSlots; ++slot) {
-    int node = 0;
-    for (const char c : FieldWord(slot)) {
-      const int code = kCodes.of[static_cast<unsigned char>(c)];
-      if (nodes[node].child[code] == 0) {
-        nodes[node].child[code] = static_cast<int>(nodes.size());
-        nodes.emplace_back();
-      }
-      node = nodes[node].child[code];
-    }
-    if (node != 0) nodes[node].slot = std::max(nodes[node].slot, slot);
-  }
-  // Children come after their parent.
-  for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
-    PlainNode& node = nodes[i];
-    node.best_below = node.slot;
-    for (const int c : node.child) {
-      if (c != 0) node.best_below = std::max(node.best_below, nodes[c].best_below);
-    }
-  }
-  return nodes;
-}
-
 // Room for any words: a node, a row and a label chunk at most for each byte.
 constexpr size_t kRoom = [] {
   size_t bytes = 1;
   for (int slot = 0; slot < kKeywordSlots; ++slot) bytes += FieldWord(slot).size();
   return bytes;
 }();
+
+// The trie with a node for each distinct prefix, from which the compact one
+// is drawn. A child row per node finds a child in one look; the children are
+// also listed, by code, so that going over them takes a step per child, not
+// one per code. Clang gives constant evaluation about a million steps, and
+// each call and statement is one: the building goes over plain arrays
+// through pointers, which a call to operator[] would cost steps for.
+struct PlainNode {
+  std::array<int, kCodes.width> child{};  // 0: none (the root is no child)
+  int first = 0;                          // the child of the lowest code
+  int next = 0;                           // the sibling of the next code
+  int code = 0;                           // of the byte that leads here
+  int slot = -1;                          // highest slot of the words ending here
+  int best_below = -1;                    // highest slot here and further down
+};
+
+struct PlainTrie {
+  std::array<PlainNode, kRoom> nodes{};
+  int count = 1;  // the root
+};
+
+constexpr PlainTrie MakePlainTrie() {
+  PlainTrie trie;
+  PlainNode* const nodes = trie.nodes.data();
+  const std::uint8_t* const codes = kCodes.of.data();
+  for (int slot = 0; slot < kKeywordSlots; ++slot) {
+    int node = 0;
+    for (const char c : FieldWord(slot)) {
+      const int code = codes[static_cast<unsigned char>(c)];
+      int* const child = nodes[node].child.data() + code;
+      if (*child == 0) {
+        const int added = trie.count++;
+        nodes[added].code = code;
+        *child = added;
+        int* link = &nodes[node].first;
+        while (*link != 0 && nodes[*link].code < code) link = &nodes[*link].next;
+        nodes[added].next = *link;
+        *link = added;
+      }
+      node = *child;
+    }
+    if (node != 0) nodes[node].slot = std::max(nodes[node].slot, slot);
+  }
+  // Children come after their parent.
+  for (int i = trie.count - 1; i >= 0; --i) {
+    PlainNode& node = nodes[i];
+    node.best_below = node.slot;
+    for (int c = node.first; c != 0; c = nodes[c].next) {
+      node.best_below = std::max(node.best_below, nodes[c].best_below);
+    }
+  }
+  return trie;
+}
 
 template <size_t kNodes, size_t kRows, size_t kTails>
 struct Tables {
@@ -151,16 +170,20 @@ constexpr Chunk MakeChunk(const unsigned char* bytes, size_t count) {
 }
 
 constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
-  const std::vector<PlainNode> plain = MakePlainTrie();
+  const PlainTrie plain_trie = MakePlainTrie();
+  const PlainNode* const plain = plain_trie.nodes.data();
+  const unsigned char* const bytes = kCodes.byte.data();
   Tables<kRoom, kRoom, kRoom> t;
+  Node* const nodes = t.nodes.data();
+  std::uint16_t* const rows = t.rows.data();
   t.row_count = 1;   // row 0: no children
   t.node_count = 1;  // node 0: none
   // The one child of plain node `at` that can still raise the answer `best`,
   // or -1 when there are none or several.
-  const auto only_child = [&plain](int at, int best) {
+  const auto only_child = [plain](int at, int best) {
     int found = -1;
-    for (const int c : plain[at].child) {
-      if (c == 0 || plain[c].best_below <= best) continue;
+    for (int c = plain[at].first; c != 0; c = plain[c].next) {
+      if (plain[c].best_below <= best) continue;
       if (found >= 0) return -1;
       found = c;
     }
@@ -172,22 +195,22 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
   std::array<int, kKeywordSlots + 1> answer_nodes{};  // by answer + 1; 0: none yet
   // Many walks end within two bytes: those take one look at the pairs.
   for (int first = 0; first < kCodes.width; ++first) {
-    const int one = plain[0].child[first];
+    const int one = plain[0].child.data()[first];
     const int best = one == 0 ? -1 : plain[one].slot;
     for (int second = 0; second < kCodes.width; ++second) {
-      const int two = one == 0 ? 0 : plain[one].child[second];
-      std::uint16_t& pair = t.pairs[first * kCodes.width + second];
+      const int two = one == 0 ? 0 : plain[one].child.data()[second];
+      std::uint16_t& pair = t.pairs.data()[first * kCodes.width + second];
       if (two == 0 || plain[two].best_below <= best) {
-        int& ends_here = answer_nodes[best + 1];
+        int& ends_here = answer_nodes.data()[best + 1];
         if (ends_here == 0) {
           ends_here = static_cast<int>(t.node_count);
-          t.nodes[t.node_count++] = {{0, 0}, 0, 0, static_cast<std::int16_t>(best), 0, 0};
+          nodes[t.node_count++] = {{0, 0}, 0, 0, static_cast<std::int16_t>(best), 0, 0};
         }
         pair = static_cast<std::uint16_t>(ends_here);
         continue;
       }
       pair = static_cast<std::uint16_t>(t.node_count);
-      t.nodes[t.node_count++] = {
+      nodes[t.node_count++] = {
           {0, 0}, 0, 0, static_cast<std::int16_t>(std::max(best, plain[two].slot)), 0, 0};
       todo.push_back({t.node_count - 1, two});
     }
@@ -195,56 +218,58 @@ constexpr Tables<kRoom, kRoom, kRoom> MakeTables() {
   while (!todo.empty()) {
     const auto [node, at] = todo.back();
     todo.pop_back();
-    const int best = t.nodes[node].best;
+    const int best = nodes[node].best;
     if (plain[at].best_below <= best) continue;  // nothing further down is worth a step
     const size_t row = t.row_count++ * kRowWidth;
     if (row > 0xFFFF) throw "the trie outgrew its fields";
-    t.nodes[node].row = static_cast<std::uint16_t>(row);
-    for (int code = 1; code < kCodes.width; ++code) {
-      int child = plain[at].child[code];
-      if (child == 0 || plain[child].best_below <= best) continue;
+    nodes[node].row = static_cast<std::uint16_t>(row);
+    for (int first = plain[at].first; first != 0; first = plain[first].next) {
+      if (plain[first].best_below <= best) continue;
       // Down the one path on which the answer stays `best`.
-      std::array<unsigned char, kKeywordFieldSize + 8> label{};
+      unsigned char label[kKeywordFieldSize + 8] = {};
       size_t length = 0;
-      for (int on = code;;) {
-        label[length++] = kCodes.byte[on];
+      int child = first;
+      for (;;) {
+        label[length++] = bytes[plain[child].code];
         if (plain[child].slot > best) break;
         const int next = only_child(child, best);
         if (next < 0) break;
-        for (on = 1; plain[child].child[on] != next; ++on) {
-        }
         child = next;
       }
       if (t.node_count >= 1 << (16 - kLengthBits) || length > 1 << kLengthBits ||
           t.tail_count > 0xFFFF) {
         throw "the trie outgrew its fields";
       }
-      std::uint16_t& entry = t.rows[row + RowIndex(kCodes.byte[code])];
+      std::uint16_t& entry = rows[row + RowIndex(label[0])];
       if (entry != 0) throw "two children in one place of a row";
       entry = static_cast<std::uint16_t>(t.node_count << kLengthBits | (length - 1));
-      t.nodes[t.node_count++] = {MakeChunk(label.data(), length),
-                                 0,
-                                 static_cast<std::uint16_t>(t.tail_count),
-                                 static_cast<std::int16_t>(std::max(best, plain[child].slot)),
-                                 static_cast<std::uint8_t>(length),
-                                 static_cast<std::uint8_t>(8 * (8 - std::min<size_t>(length, 8)))};
+      nodes[t.node_count++] = {MakeChunk(label, length),
+                               0,
+                               static_cast<std::uint16_t>(t.tail_count),
+                               static_cast<std::int16_t>(std::max(best, plain[child].slot)),
+                               static_cast<std::uint8_t>(length),
+                               static_cast<std::uint8_t>(8 * (8 - std::min<size_t>(length, 8)))};
       for (size_t i = 8; i < length; i += 8)
-        t.tails[t.tail_count++] = MakeChunk(&label[i], length - i);
+        t.tails.data()[t.tail_count++] = MakeChunk(label + i, length - i);
       todo.push_back({t.node_count - 1, child});
     }
   }
   return t;
 }
 
-// Worked out once, then copied into tables of the size it needed.
+// Worked out once, then copied into tables of the size it needed (by hand:
+// std::copy_n would cost steps of its own per element).
 constexpr Tables<kRoom, kRoom, kRoom> kRoomy = MakeTables();
 
 constexpr auto kTrie = [] {
   Tables<kRoomy.node_count, kRoomy.row_count, kRoomy.tail_count> trie;
   trie.pairs = kRoomy.pairs;
-  std::copy_n(kRoomy.nodes.begin(), trie.nodes.size(), trie.nodes.begin());
-  std::copy_n(kRoomy.rows.begin(), trie.rows.size(), trie.rows.begin());
-  std::copy_n(kRoomy.tails.begin(), trie.tails.size(), trie.tails.begin());
+  const auto copy = [](const auto* from, size_t count, auto* to) {
+    for (const auto* end = from + count; from != end;) *to++ = *from++;
+  };
+  copy(kRoomy.nodes.data(), trie.nodes.size(), trie.nodes.data());
+  copy(kRoomy.rows.data(), trie.rows.size(), trie.rows.data());
+  copy(kRoomy.tails.data(), trie.tails.size(), trie.tails.data());
   return trie;
 }();
 

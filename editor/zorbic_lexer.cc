@@ -116,6 +116,11 @@ void ZorbicLexer::StylePendingSlice() {
   }
 }
 
+void ZorbicLexer::RestyleLines(long first, long last, long styled_to) {
+  StyleLines(first, last);
+  startStyling(static_cast<int>(styled_to));
+}
+
 void ZorbicLexer::StyleLines(long first_line, long last_line) {
   QsciScintilla* control = editor();
   if (control == nullptr) return;

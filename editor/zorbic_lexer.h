@@ -26,6 +26,12 @@ class ZorbicLexer : public QsciLexerCustom {
   QColor defaultColor(int style) const override;
   void styleText(int start, int end) override;
 
+  // Styles lines [first, last] now, after an edit that changed only the
+  // case of letters there, and then sets Scintilla's mark of what is
+  // styled to `styled_to`: what it styles again later of those lines
+  // changes no colour and redraws nothing.
+  void RestyleLines(long first, long last, long styled_to);
+
   // Lines waiting for the idle pass, [first, end); first == end when none.
   long PendingFirstLine() const { return pending_first_; }
   long PendingEndLine() const { return pending_end_; }

@@ -4,12 +4,17 @@
 // no temporary file can be made or hard links would split, streams for
 // devices and pipes, and no temporary file left behind.
 #include <io.h>
+#include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/file_pieces.h"
@@ -155,6 +160,86 @@ std::wstring FinalName(HANDLE handle, const std::wstring& fallback) {
   return name;
 }
 
+// As many symbolic links as the other systems' writing follows in a row.
+constexpr int kMaxLinkHops = 40;
+
+// The name a symbolic link holds, read from its reparse data: opening the
+// link follows it, and a dangling one then opens nothing that could say
+// where it leads. False for anything but a symbolic link.
+bool LinkText(HANDLE link, std::wstring* text, bool* relative) {
+  std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD got = 0;
+  if (!DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                       static_cast<DWORD>(data.size()), &got, nullptr)) {
+    return false;
+  }
+  // A symbolic link's reparse data (REPARSE_DATA_BUFFER): the tag, two
+  // 16-bit lengths, then the substitute and the print name as byte offsets
+  // and lengths into the names that follow the 32-bit flags.
+  constexpr DWORD kNames = 20;
+  DWORD tag = 0, flags = 0;
+  WORD fields[4] = {};
+  if (got < kNames) return false;
+  std::memcpy(&tag, data.data(), sizeof tag);
+  std::memcpy(fields, data.data() + 8, sizeof fields);
+  std::memcpy(&flags, data.data() + 16, sizeof flags);
+  if (tag != IO_REPARSE_TAG_SYMLINK) return false;
+  const auto name_at = [&](WORD offset, WORD length) {
+    std::wstring name;
+    if (DWORD{kNames} + offset + length > got) return name;
+    name.resize(length / sizeof(wchar_t));
+    std::memcpy(name.data(), data.data() + kNames + offset, name.size() * sizeof(wchar_t));
+    return name;
+  };
+  // The print name is the one the link was made with; the substitute name
+  // is the system's form of it (\??\C:\...), which the \\?\ form spells
+  // for the file API.
+  *text = name_at(fields[2], fields[3]);
+  if (text->empty()) {
+    *text = name_at(fields[0], fields[1]);
+    if (text->rfind(L"\\??\\", 0) == 0) (*text)[1] = L'\\';
+  }
+  *relative = (flags & SYMLINK_FLAG_RELATIVE) != 0;
+  return !text->empty();
+}
+
+// Whether something has `name` that the system shows as nothing: Wine
+// shows a host's dangling symbolic link so, and only a new file's creation
+// there is refused. The file made to ask vanishes as its handle closes.
+bool HiddenEntry(const std::wstring& name) {
+  Handle fresh(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return !fresh.valid() && GetLastError() == ERROR_FILE_EXISTS;
+}
+
+// Where the contents for `name`, which opens no file, go: `name` itself
+// when nothing has it, or the missing name at the end of the symbolic
+// links it is, so that the links stay and their target is made.
+// `*hidden` when only a hidden entry has the name (HiddenEntry).
+DWORD FollowDanglingLinks(const std::wstring& name, std::wstring* target, bool* hidden) {
+  std::wstring current = name;
+  for (int hops = 0;; ++hops) {
+    Handle link(CreateFileW(current.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link.valid()) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_FILE_NOT_FOUND) return code;
+      *hidden = hops == 0 && HiddenEntry(current);
+      break;
+    }
+    std::wstring text;
+    bool relative = false;
+    // Anything but a link (a file made meanwhile) is the name to write.
+    if (!LinkText(link.get(), &text, &relative)) break;
+    if (hops == kMaxLinkHops) return ERROR_CANT_RESOLVE_FILENAME;
+    current = relative ? FolderOf(current) + text : text;
+  }
+  *target = std::move(current);
+  return ERROR_SUCCESS;
+}
+
 // Marks a file to vanish when its last handle closes, or takes the mark
 // back: a temporary file so marked leaves nothing behind however the
 // process ends (a console's Ctrl+C, a kill from the task list).
@@ -163,6 +248,16 @@ bool MarkForDeletion(HANDLE handle, bool doomed) {
   disposition.DeleteFile = doomed ? TRUE : FALSE;
   return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
                                     sizeof disposition) != 0;
+}
+
+// Removes the file `name` leads to (never a link on the way) when it is
+// still empty: the one a failed write made through a hidden link.
+void RemoveIfEmpty(const std::wstring& name) {
+  Handle file(OpenExisting(name, DELETE | FILE_READ_ATTRIBUTES));
+  LARGE_INTEGER size;
+  if (file.valid() && GetFileSizeEx(file.get(), &size) && size.QuadPart == 0) {
+    MarkForDeletion(file.get(), true);
+  }
 }
 
 // A fresh file of a short name beside `target`, so that the final move
@@ -289,41 +384,23 @@ Replace ReplaceThroughTemp(const std::wstring& target, const BY_HANDLE_FILE_INFO
   return Replace::kDone;
 }
 
-}  // namespace
-
-bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
-                       NonRegularTarget non_regular, Pieces pieces) {
-  const bool stream = non_regular == NonRegularTarget::kWriteAsStream;
-  HANDLE descriptor = INVALID_HANDLE_VALUE;
-  if (DescriptorOf(path, &descriptor)) {
-    if (!stream) return Fail(error, kNotRegularFile);
-    if (descriptor == INVALID_HANDLE_VALUE || descriptor == nullptr) {
-      return Fail(error, ERROR_INVALID_HANDLE);
-    }
-    return WriteStream(descriptor, next_piece, pieces, error);
-  }
-  const std::wstring name = SystemName(path);
-  // Opened without any access, only to learn what the name is.
-  Handle probe(OpenExisting(name, 0));
-  if (!probe.valid()) {
-    const DWORD code = GetLastError();
-    // A vanished folder on the way is a failure; a missing file is new.
-    if (code != ERROR_FILE_NOT_FOUND) return Fail(error, code);
-    return ReplaceThroughTemp(name, nullptr, next_piece, error) == Replace::kDone;
-  }
-  if (GetFileType(probe.get()) != FILE_TYPE_DISK) {
-    if (!stream) return Fail(error, kNotRegularFile);
-    probe.Close();
+// Writes `name`, which `probe` holds open (without any access): a file, a
+// device or a folder.
+bool WriteExisting(const std::wstring& name, Handle* probe, const FilePieces& next_piece,
+                   std::string* error, NonRegularTarget non_regular, Pieces pieces) {
+  if (GetFileType(probe->get()) != FILE_TYPE_DISK) {
+    if (non_regular != NonRegularTarget::kWriteAsStream) return Fail(error, kNotRegularFile);
+    probe->Close();
     Handle device(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr));
     if (!device.valid()) return Fail(error, GetLastError());
     return WriteStream(device.get(), next_piece, pieces, error);
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(probe.get(), &info)) return Fail(error, GetLastError());
+  if (!GetFileInformationByHandle(probe->get(), &info)) return Fail(error, GetLastError());
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(error, kIsDirectory);
-  const std::wstring target = FinalName(probe.get(), name);
-  probe.Close();
+  const std::wstring target = FinalName(probe->get(), name);
+  probe->Close();
   // A read-only file is one the user may not write, whoever asks; so is
   // one whose rights deny writing, or one another program holds locked.
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return Fail(error, ERROR_ACCESS_DENIED);
@@ -345,15 +422,55 @@ bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, st
   return WriteInPlace(target, next_piece, pieces, error);
 }
 
+}  // namespace
+
+bool WriteFileInPieces(const std::string& path, const FilePieces& next_piece, std::string* error,
+                       NonRegularTarget non_regular, Pieces pieces) {
+  HANDLE descriptor = INVALID_HANDLE_VALUE;
+  if (DescriptorOf(path, &descriptor)) {
+    if (non_regular != NonRegularTarget::kWriteAsStream) return Fail(error, kNotRegularFile);
+    if (descriptor == INVALID_HANDLE_VALUE || descriptor == nullptr) {
+      return Fail(error, ERROR_INVALID_HANDLE);
+    }
+    return WriteStream(descriptor, next_piece, pieces, error);
+  }
+  const std::wstring name = SystemName(path);
+  // Opened without any access, only to learn what the name is.
+  Handle probe(OpenExisting(name, 0));
+  if (probe.valid()) return WriteExisting(name, &probe, next_piece, error, non_regular, pieces);
+  DWORD code = GetLastError();
+  // A vanished folder on the way is a failure; a missing file is new, and
+  // so is the target of a dangling link.
+  if (code != ERROR_FILE_NOT_FOUND) return Fail(error, code);
+  std::wstring target;
+  bool hidden = false;
+  code = FollowDanglingLinks(name, &target, &hidden);
+  if (code != ERROR_SUCCESS) return Fail(error, code);
+  if (!hidden) return ReplaceThroughTemp(target, nullptr, next_piece, error) == Replace::kDone;
+  // A link whose target the system does not say: opened for creation it
+  // makes its target, and then it opens, as any link to a file, for what it
+  // leads to. The target made empty goes again when the write fails.
+  probe.reset(CreateFileW(name.c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe.valid()) return Fail(error, GetLastError());
+  if (WriteExisting(name, &probe, next_piece, error, non_regular, pieces)) return true;
+  RemoveIfEmpty(name);
+  return false;
+}
+
 bool CreateFileBytes(const std::string& path, std::string_view bytes, std::string* error) {
   const std::wstring name = SystemName(path);
   // Asked first only to spare the writing; the move at the end refuses a
-  // taken name all the same. A link is asked about, not followed.
+  // taken name all the same. A link is asked about, not followed; a hidden
+  // one (HiddenEntry) answers only the creation of a file, which the move
+  // does not ask.
   if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
     return Fail(error, ERROR_FILE_EXISTS);
   }
   const DWORD code = GetLastError();
   if (code != ERROR_FILE_NOT_FOUND) return Fail(error, code);
+  if (HiddenEntry(name)) return Fail(error, ERROR_FILE_EXISTS);
   // The new file has the rights its folder gives new files; Windows has no
   // modes.
   return ReplaceThroughTemp(name, nullptr, OnePiece(bytes), error, Finish::kCreateOnly) ==

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbic {
 
@@ -46,6 +47,23 @@ std::string ExecutablePath();
 // no home (the database gives it to users who have none), so nothing of the
 // user's is ever kept at the top of the file system.
 std::string HomeFolder();
+#else
+// The folders the system names for programs and their users.
+enum class KnownFolder {
+  kRoamingAppData,  // %APPDATA%: the user's settings, which roam with them
+  kLocalAppData,    // %LOCALAPPDATA%: the user's data on this machine
+};
+// That folder, ending in the separator: asked of the system
+// (SHGetKnownFolderPath), else the environment variable; "" when neither
+// names one, or it cannot be said in the ANSI code page.
+std::string KnownFolderPath(KnownFolder folder);
+// Where installed programs live: the system's Program Files folders (the
+// 64-bit and the 32-bit one) and what %ProgramFiles%, %ProgramW6432% and
+// %ProgramFiles(x86)% name, each ending in the separator.
+std::vector<std::string> ProgramFilesFolders();
+// `path` is `folder` or lies inside it. Both are full paths; letter case,
+// either separator and short (8.3) names of existing folders are allowed.
+bool IsInFolder(const std::string& path, const std::string& folder);
 #endif
 
 }  // namespace zorbic

@@ -62,6 +62,15 @@ struct ProcessStart {
   std::string working_directory;
 };
 
+// Why OpenUrl found no program, in the user's words for their system.
+#ifdef _WIN32
+inline constexpr const char* kNoDesktopOpener =
+    "Windows has no program set to open it with (Settings, Default apps)";
+#else
+inline constexpr const char* kNoDesktopOpener =
+    "the desktop has no program to open it with (xdg-open from xdg-utils)";
+#endif
+
 class Platform {
  public:
   virtual ~Platform() = default;

@@ -1,5 +1,8 @@
 // QtPlatform's system parts on Windows.
-#include <QDesktopServices>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
 #include <QDir>
 #include <QStringList>
 #include <QUrl>
@@ -30,7 +33,15 @@ void PrepareProcess(QProcess& process, const ProcessStart& start) {
 }
 
 bool OpenWithDesktop(const std::string& url) {
-  return QDesktopServices::openUrl(ToDesktopUrl(url));
+  // The shell opens a file or a mailto: link with the program the user
+  // chose for it, as Explorer would; a file goes by its own name.
+  const QUrl target = ToDesktopUrl(url);
+  const std::wstring what =
+      target.isLocalFile() ? WideFromAnsi(url) : QString::fromUtf8(url).toStdWString();
+  const HINSTANCE result =
+      ShellExecuteW(nullptr, L"open", what.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // Above 32 is success; SE_ERR_NOASSOC and the rest are not.
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 QString WithTypedHome(const QString&, const QString& resolved) { return resolved; }

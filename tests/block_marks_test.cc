@@ -2,11 +2,13 @@
 // real keys, clicks and tooltips.
 #include "editor/block_marks.h"
 
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
 
 #include "tests/editor_fixture.h"
 #include "workspace/command_id.h"
@@ -295,10 +297,119 @@ TEST_F(BlockMarksTest, RewritesKeepFoldsAndUndoShowsWhatItChanges) {
   Pump();
   EXPECT_EQ(editor().Text(), "FOR i=1 TO 3\r  PRINT i\rNEXT i\rEND");
   EXPECT_EQ(HiddenLines(), (std::vector<int>{2, 3}));
-  Key(Qt::Key_Z, Qt::ControlModifier);  // undoes the last line's rewrite
-  Key(Qt::Key_Z, Qt::ControlModifier);  // and one inside the folded block
-  EXPECT_EQ(editor().GetLineText(2), "next i");
+  Key(Qt::Key_Z, Qt::ControlModifier);  // undoes Format all, inside the folded block too
+  EXPECT_EQ(editor().Text(), "for i=1 to 3\r  print i\rnext i\rend");
   EXPECT_TRUE(HiddenLines().empty());
+}
+
+// Format all replaces the text from its first to its last changed character
+// in one go; what Scintilla keeps per line must survive it, wherever the
+// changes start and end.
+TEST_F(BlockMarksTest, FormatAllKeepsMarksFoldsColoursAndTheView) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "x" + std::to_string(i) + "=1\r";
+  text +=
+      "next a\rfor i=1 to 3\r  print i\r  for j=1 to 2\r    print j\r  next j\rnext i\r"
+      "until b\rprint \"a\" : rem Note\r";
+  for (int i = 0; i < 60; ++i) text += "y" + std::to_string(i) + "=2\r";
+  for (const std::string& last : {std::string("end"), std::string("END")}) {
+    SCOPED_TRACE(last);
+    Load(text + last, 1);
+    Send(Sci::SCI_SETFIRSTVISIBLELINE, 58);
+    ClickFoldBox(64);  // the inner FOR
+    ClickFoldBox(62);  // and the outer one around it
+    const std::vector<int> hidden = HiddenLines();
+    ASSERT_EQ(hidden, (std::vector<int>{63, 64, 65, 66, 67}));
+    ASSERT_EQ(MarkedLines(), (std::vector<int>{61, 68}));
+    std::vector<long> levels;
+    for (int line = 0; line < editor().LineCount(); ++line)
+      levels.push_back(Send(Sci::SCI_GETFOLDLEVEL, line));
+    editor().SelectRange(59, 2, 59, 2);
+    Send(Sci::SCI_SETFIRSTVISIBLELINE, 55);
+
+    Command(command::kFormatAll);
+    Pump();
+    EXPECT_EQ(editor().GetLineText(62), "  PRINT i");
+    EXPECT_EQ(editor().GetLineText(68), "PRINT \"a\" : REM note");
+    EXPECT_EQ(HiddenLines(), hidden);
+    EXPECT_EQ(MarkedLines(), (std::vector<int>{61, 68}));
+    EXPECT_EQ(marks_->ReasonOn(60), "NEXT without FOR");
+    for (int line = 0; line < editor().LineCount(); ++line)
+      EXPECT_EQ(Send(Sci::SCI_GETFOLDLEVEL, line), levels[line]) << line;
+    EXPECT_EQ(Send(Sci::SCI_GETFIRSTVISIBLELINE), 55);
+    EXPECT_EQ(editor().CaretLine(), 60);
+    EXPECT_EQ(editor().CaretColumn(), 2);
+    // The colours of every character, once the colouring has passed where
+    // it counts the text as not yet coloured, are what a fresh one gives.
+    Send(Sci::SCI_COLOURISE, 0, -1);
+    const std::string formatted = editor().Text();
+    std::vector<long> styles;
+    for (long at = 0; at < static_cast<long>(formatted.size()); ++at)
+      styles.push_back(Send(Sci::SCI_GETSTYLEAT, at));
+    editor().ResetText(formatted);
+    Send(Sci::SCI_COLOURISE, 0, -1);
+    for (long at = 0; at < static_cast<long>(formatted.size()); ++at)
+      ASSERT_EQ(Send(Sci::SCI_GETSTYLEAT, at), styles[at]) << at;
+  }
+}
+
+// The marks and folds after each edit, which reads only the lines it can
+// change, are what reading the whole text gives.
+TEST_F(BlockMarksTest, AfterEditsAnywhereMarksAndFoldsAreThoseOfTheWholeText) {
+  Load(
+      "FOR i\r  IF a\r    x=1\r  ENDIF\rNEXT i\rDO\r  y\rLOOP\rREMSTART\rnote\rREMEND\r"
+      "WHILE b\rENDWHILE",
+      1);
+  const struct {
+    const char* what;
+    int line, column;  // where the caret goes, from 1
+    std::function<void()> edit;
+  } kEdits[] = {
+      {"a letter inside a block", 3, 5, [&] { QTest::keyClicks(&editor(), "z"); }},
+      {"an opener broken", 1, 2, [&] { Key(Qt::Key_Delete); }},
+      {"the opener mended", 1, 2, [&] { QTest::keyClicks(&editor(), "O"); }},
+      {"a closer's line joined to the next", 4, 8, [&] { Key(Qt::Key_Delete); }},
+      {"a block broken by a line end", 6, 2, [&] { Key(Qt::Key_Return); }},
+      {"REMSTART opened at the start of the text", 1, 1,
+       [&] { QTest::keyClicks(&editor(), "REMSTART : "); }},
+      {"undone", 1, 1, [&] { Key(Qt::Key_Z, Qt::ControlModifier); }},
+      {"a line added at the end", 99, 1,
+       [&] {
+         Key(Qt::Key_End, Qt::ControlModifier);
+         Key(Qt::Key_Return);
+         QTest::keyClicks(&editor(), "UNTIL x");
+       }},
+      {"a pasted block in the middle", 7, 1,
+       [&] {
+         QApplication::clipboard()->setText("DO\nFOR j\n");
+         Key(Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"the first line removed", 1, 1,
+       [&] {
+         Key(Qt::Key_Down, Qt::ShiftModifier);
+         Key(Qt::Key_Delete);
+       }},
+  };
+  for (const auto& e : kEdits) {
+    SCOPED_TRACE(e.what);
+    if (e.line < 99) editor().SelectRange(e.line - 1, e.column, e.line - 1, e.column);
+    e.edit();
+    Settle();
+    const BlockStructure whole = ReadBlockStructure(editor().Text());
+    std::vector<int> faulty;
+    for (const BlockFault& fault : whole.faults) {
+      if (faulty.empty() || faulty.back() != fault.line + 1) faulty.push_back(fault.line + 1);
+    }
+    EXPECT_EQ(MarkedLines(), faulty);
+    const std::vector<FoldLine> folds = FoldLines(whole);
+    ASSERT_EQ(static_cast<int>(folds.size()), editor().LineCount());
+    for (int line = 0; line < editor().LineCount(); ++line) {
+      EXPECT_EQ(Send(Sci::SCI_GETFOLDLEVEL, line),
+                (Sci::SC_FOLDLEVELBASE + folds[line].depth) |
+                    (folds[line].header ? Sci::SC_FOLDLEVELHEADERFLAG : 0))
+          << "line " << line + 1;
+    }
+  }
 }
 
 TEST_F(BlockMarksTest, ABlockThatStopsBeingOneUnfolds) {

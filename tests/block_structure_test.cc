@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,112 @@ TEST(BlockStructureTest, FoldsHideTheBodyAndTheClosingLine) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(Folds(c.source), c.folds);
   }
+}
+
+// After each edit of the table, and of a long run of random ones, the
+// reading kept up to date says what reading the whole new text says.
+void ExpectSameAsAFreshReading(const BlockReading& reading, const std::string& text) {
+  const BlockStructure kept = reading.Structure();
+  const BlockStructure fresh = ReadBlockStructure(text);
+  EXPECT_EQ(kept.line_count, fresh.line_count);
+  EXPECT_EQ(Faults(kept), Faults(fresh));
+  EXPECT_EQ(Blocks(kept), Blocks(fresh));
+  EXPECT_EQ(kept.first_fault, fresh.first_fault);
+}
+
+struct Edit {
+  size_t start, removed;
+  std::string inserted;
+};
+
+std::string Apply(const std::string& text, const Edit& edit) {
+  return text.substr(0, edit.start) + edit.inserted + text.substr(edit.start + edit.removed);
+}
+
+TEST(BlockReadingTest, EditsAnywhereGiveWhatAFreshReadingGives) {
+  const std::string source =
+      "FOR i\r  IF a\r    x=1\r  ENDIF\rNEXT i\rDO\r  y\rLOOP\rREMSTART\rnote\rREMEND\r"
+      "WHILE b\r  FUNCTION f()\r  ENDFUNCTION\rENDWHILE";
+  const struct {
+    const char* what;
+    Edit edit;
+  } kEdits[] = {
+      {"a letter inside a block", {16, 0, "b"}},
+      {"an opener's word broken", {1, 1, ""}},
+      {"an opener typed into an empty text's first line", {0, 0, "REPEAT\r"}},
+      {"a closer taken away", {39, 6, ""}},
+      {"two blocks joined by a removed line end", {28, 7, ""}},
+      {"a block broken by a line end", {3, 0, "\r"}},
+      {"REMSTART opened that swallows the rest", {0, 0, "REMSTART\r"}},
+      {"REMEND removed", {68, 6, ""}},
+      {"LF put after a CR", {6, 0, "\n"}},
+      {"a line added at the end", {std::string::npos, 0, "\rUNTIL x"}},
+      {"everything replaced", {0, std::string::npos, "DO\rLOOP"}},
+      {"the text emptied", {0, std::string::npos, ""}},
+      {"lines pasted in the middle", {20, 0, "FOR j\rNEXT j\rIF q THEN w\rIF r\r"}},
+      {"a one-line IF made a block", {22, 0, "IF z\r"}},
+  };
+  for (const auto& e : kEdits) {
+    SCOPED_TRACE(e.what);
+    BlockReading reading;
+    reading.ReadAll(source);
+    Edit edit = e.edit;
+    edit.start = std::min(edit.start, source.size());
+    edit.removed = std::min(edit.removed, source.size() - edit.start);
+    const std::string text = Apply(source, edit);
+    reading.Update(text, edit.start, edit.start + edit.removed, edit.start + edit.inserted.size());
+    ExpectSameAsAFreshReading(reading, text);
+  }
+}
+
+TEST(BlockReadingTest, ARunOfRandomEditsStaysRight) {
+  const char* kPieces[] = {
+      "FOR i",        "NEXT",         "IF a",     "IF a THEN b", "ENDIF",   "DO",
+      "LOOP",         "LOOP SOUND 1", "WHILE x",  "ENDWHILE",    "REPEAT",  "UNTIL y",
+      "FUNCTION f()", "ENDFUNCTION",  "REMSTART", "REMEND",      "rem for", "\"next\"",
+      "x=1",          " : ",          "\r",       "\n",          "\r\n",    "a"};
+  std::string text;
+  std::mt19937 random(11);
+  for (int i = 0; i < 200; ++i) text += std::string(kPieces[random() % 24]) + "\r";
+  BlockReading reading;
+  reading.ReadAll(text);
+  for (int round = 0; round < 600; ++round) {
+    Edit edit;
+    edit.start = random() % (text.size() + 1);
+    edit.removed = std::min<size_t>(random() % 4 == 0 ? random() % 40 : random() % 3,
+                                    text.size() - edit.start);
+    for (int n = random() % 3; n > 0; --n) edit.inserted += kPieces[random() % 24];
+    text = Apply(text, edit);
+    reading.Update(text, edit.start, edit.start + edit.removed, edit.start + edit.inserted.size());
+    SCOPED_TRACE(round);
+    ExpectSameAsAFreshReading(reading, text);
+    if (HasFailure()) return;
+  }
+}
+
+// Typing in a line reads that line, the one before and the next, not the
+// text; breaking a block reads on to where it ended.
+TEST(BlockReadingTest, AnEditReadsOnlyTheLinesItCanChange) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += i % 10 == 0 ? "FOR i\r" : i % 10 == 9 ? "NEXT\r" : "x=1\r";
+  BlockReading reading;
+  reading.ReadAll(text);
+  EXPECT_EQ(reading.lines_read(), 1001);
+  const size_t middle = text.find("x=1", text.size() / 2) + 1;
+  text.insert(middle, "a");
+  reading.Update(text, middle, middle, middle + 1);
+  EXPECT_LE(reading.lines_read(), 3);
+  ExpectSameAsAFreshReading(reading, text);
+  const size_t opener = text.find("FOR i", text.size() / 2) + 1;
+  text.insert(opener, "a");  // FaOR: the NEXT nine lines on is alone now
+  reading.Update(text, opener, opener, opener + 1);
+  EXPECT_LE(reading.lines_read(), 12);
+  ExpectSameAsAFreshReading(reading, text);
+  // A block opened at the top moves every block below: all of it is read.
+  text.insert(0, "DO\r");
+  reading.Update(text, 0, 0, 3);
+  EXPECT_EQ(reading.lines_read(), 1002);
+  ExpectSameAsAFreshReading(reading, text);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(ConfigTest, ProgramDirectoryIsTheExecutablesFolder) {
   EXPECT_EQ(FindProgramDirectory("zorbicide"), "");
 }
 
+#ifndef _WIN32
 TEST(ConfigTest, AnInstalledCopyIsKnownByWhereItLies) {
   TempDir root;
   const auto make = [&](const std::string& folder) {
@@ -59,6 +60,7 @@ TEST(ConfigTest, AnInstalledCopyIsKnownByWhereItLies) {
     EXPECT_EQ(IsInstalledCopy(root.File(test::Native(c.folder))), c.installed) << c.folder;
   }
 }
+#endif
 
 TEST(ConfigTest, WindowsCommandLineSplitsAtBlanksAndQuotes) {
   const struct {

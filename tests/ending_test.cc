@@ -151,18 +151,19 @@ class EndingTest : public ::testing::Test {
               Program()};
     }
     argv.insert(argv.end(), words.begin(), words.end());
-    editors_.emplace_back(
-        argv,
-        std::vector<std::string>{"HOME=" + home_.path(), "XDG_CONFIG_HOME=" + home_.File("config"),
-                                 "XDG_DATA_HOME=" + home_.File("data"), "DISPLAY=" + Display(),
-                                 "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                                 "TMPDIR=" + home_.File("tmp"),
-                                 // Under X without a session bus, libdbus keeps a read buffer
-                                 // of the toolkit's D-Bus thread to the end: not ours, and
-                                 // these runs are about the text, not leaks (the offscreen
-                                 // tests check those).
-                                 "ASAN_OPTIONS=detect_leaks=0"},
-        home_.File("stderr"));
+    std::vector<std::string> environment = {
+        "HOME=" + home_.path(), "XDG_CONFIG_HOME=" + home_.File("config"),
+        "XDG_DATA_HOME=" + home_.File("data"), "DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb",
+        "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "TMPDIR=" + home_.File("tmp"),
+        // Under X without a session bus, libdbus keeps a read buffer of the
+        // toolkit's D-Bus thread to the end: not ours, and these runs are
+        // about the text, not leaks (the offscreen tests check those).
+        "ASAN_OPTIONS=detect_leaks=0"};
+    // The thread-sanitizer run's suppressions hold for the editor too.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS")) {
+      environment.push_back(std::string("TSAN_OPTIONS=") + tsan);
+    }
+    editors_.emplace_back(argv, environment, home_.File("stderr"));
     windows_.push_back(WaitForWindow(editors_.back().pid(), "ZORBIC V1.13 WINDOWS EDITOR"));
     return editors_.size() - 1;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -137,6 +138,101 @@ TEST(FileIoWinTest, CreationTakesOnlyANameNothingHas) {
   EXPECT_FALSE(CreateFileBytes(dir.File("gone\\x.zra"), "x", &error));
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"folder", "recovered.zra"}));
+}
+
+// Wine's CreateSymbolicLinkW makes nothing; its own ln, a program of the
+// host that Wine starts, makes the link there. Wine shows a host's link as
+// what it leads to, and a dangling one as nothing at all.
+std::string UnixName(const std::string& path) {
+  using UnixFileName = char*(__cdecl*)(const wchar_t*);
+  const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_file_name == nullptr) return "";
+  char* name = unix_file_name(fs::path(path).wstring().c_str());
+  const std::string result = name != nullptr ? name : "";
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// Whether something has `path` that opens as nothing, the way a dangling
+// link shows under Wine: only the creation of a file is refused there.
+bool HiddenEntry(const std::string& path) {
+  const HANDLE fresh = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (fresh != INVALID_HANDLE_VALUE) CloseHandle(fresh);
+  return fresh == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+}
+
+// Makes `link` a symbolic link to `target` (relative, '/' between names),
+// which does not exist. False where the tests may make no links (Windows
+// without the right to).
+bool MakeDanglingLink(const std::string& link, std::string target) {
+  const std::string unix_link = UnixName(link);
+  if (unix_link.empty()) {
+    std::replace(target.begin(), target.end(), '/', '\\');
+    CreateSymbolicLinkW(fs::path(link).wstring().c_str(), fs::path(target).wstring().c_str(),
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = AttributesOf(link);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  }
+  // Wine gives a host program's process no exit code, nor waits for it:
+  // the link is there once the name refuses a new file.
+  int exit_code = 0;
+  if (!test::StartAndWait("Z:\\usr\\bin\\ln", {"-s", target, unix_link}, "", &exit_code)) {
+    return false;
+  }
+  for (int tries = 0; tries < 500; ++tries, Sleep(10)) {
+    if (HiddenEntry(link)) return true;
+  }
+  return false;
+}
+
+// A dangling link stays a link: the write makes its target, and creation
+// refuses the name. Removing the target makes the link dangle again, which
+// a file put in the link's place would not.
+TEST(FileIoWinTest, WriteThroughADanglingLinkCreatesItsTarget) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string target;
+  } kCases[] = {
+      {"beside", {{"link.zra", "game.zra"}}, "game.zra"},
+      {"another folder", {{"links/link.zra", "../real/game.zra"}}, "real/game.zra"},
+      {"a link to a dangling link", {{"a.zra", "b.zra"}, {"b.zra", "game.zra"}}, "game.zra"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir.File("links"));
+    fs::create_directory(dir.File("real"));
+    for (const auto& [link, holds] : c.links) {
+      if (!MakeDanglingLink(dir.File(link), holds)) GTEST_SKIP() << "no symbolic links here";
+    }
+    const std::string link = dir.File(c.links.front().first);
+    const std::string target = dir.File(c.target);
+    std::string error;
+    EXPECT_FALSE(CreateFileBytes(link, "x", &error));
+    EXPECT_EQ(error, "File exists");
+    ASSERT_TRUE(WriteFileBytes(link, "PRINT 1\r\n", &error)) << error;
+    EXPECT_EQ(ReadAll(target), "PRINT 1\r\n");
+    EXPECT_EQ(ReadAll(link), "PRINT 1\r\n");
+    // A second write replaces the target, as any link's.
+    ASSERT_TRUE(WriteFileBytes(link, "PRINT 2\r\n", &error)) << error;
+    EXPECT_EQ(ReadAll(target), "PRINT 2\r\n");
+    // Nothing else was left in the folders: no temporary file.
+    std::vector<std::string> expected = {"links", "real"};
+    for (const auto& [name, holds] : c.links) {
+      if (name.find('/') == std::string::npos) expected.push_back(name);
+    }
+    if (c.target.find('/') == std::string::npos) expected.push_back(c.target);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir.path()), expected);
+    ASSERT_TRUE(DeleteFileA(target.c_str()));
+    std::string bytes;
+    EXPECT_EQ(ReadFileBytes(link, &bytes, &error), ReadStatus::kMissing)
+        << "the link was replaced by a file";
+    EXPECT_TRUE(UnixName(link).empty() || HiddenEntry(link));
+  }
 }
 
 // Run only as the child of the next test: writes, and is killed half-way.

@@ -87,6 +87,26 @@ TEST_F(FormatterTest, FormatAllWalksEveryLineAndReportsEach) {
   EXPECT_EQ(editor().CaretColumn(), 3);
 }
 
+// One undo step takes all of Format all back, byte for byte, and redo
+// brings it again; a text already in house style gets no step at all.
+TEST_F(FormatterTest, FormatAllIsOneUndoStep) {
+  const std::string text = "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx\xE9 print";
+  SetText(text);
+  editor().SetLineText(5, "x print");
+  Command(command::kFormatAll);
+  const std::string formatted = "PRINT 1\r\rREM hi there\r  IF a THEN END\rFOR i\rx PRINT";
+  ASSERT_EQ(editor().Text(), formatted);
+  editor().Undo();
+  EXPECT_EQ(editor().Text(), "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx print");
+  editor().Redo();
+  EXPECT_EQ(editor().Text(), formatted);
+  Command(command::kFormatAll);
+  editor().Undo();
+  EXPECT_EQ(editor().Text(), "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx print");
+  editor().Undo();
+  EXPECT_EQ(editor().Text(), text);
+}
+
 TEST_F(FormatterTest, FormatAllFromTheToolsMenu) {
   SetText("print 1\rprint 2");
   Command(command::kFormatAll);

@@ -3,6 +3,7 @@
 
 #ifndef _WIN32
 #include <pwd.h>
+#include <sys/mount.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,34 @@ TEST(UserFolderTest, FollowsTheXdgRules) {
   }
 }
 
+// A copy on a medium that cannot be written (a read-only stick) keeps its
+// files where an installed copy does, and says so; beside it nothing
+// could be saved. The superuser may write any folder the modes forbid, so
+// a read-only file system stands for the stick.
+TEST(UserFolderTest, AProgramFolderThatCannotBeWrittenKeepsNothingBesideItself) {
+  TempDir program, config, data;
+  if (::mount("tmpfs", program.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no tmpfs could be mounted (" << std::strerror(errno) << "): needs root";
+  }
+  // A build tree, which keeps its files beside itself when it can.
+  WriteAll(program.File("CMakeCache.txt"), "");
+  const bool read_only =
+      ::mount("tmpfs", program.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  AppState places;
+  places.program_directory = program.path();
+  const std::vector<std::string> problems =
+      PlaceUserFolders(config.File("c"), data.File("d"), places);
+  ::umount(program.path().c_str());
+  ASSERT_TRUE(read_only) << "the tmpfs could not be made read-only";
+  EXPECT_EQ(places.settings_directory, config.File("c/"));
+  EXPECT_EQ(places.scratch_directory, data.File("d/"));
+  EXPECT_TRUE(test::PathExistsForTest(config.File("c/")));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], program.path() +
+                             " cannot be written: settings and the scratch file are kept in "
+                             "the user's folders");
+}
+
 // What the editor hands on (to the toolkit's own per-user files, to the
 // compiler) follows the same rules.
 TEST(UserFolderTest, TheEnvironmentHandedOnFollowsTheSameRules) {
@@ -482,16 +511,14 @@ TEST_F(StartupProgramTest, TheToolkitTakesNoOptionsFromTheCommandLine) {
 // first line is read. 1 TiB (sparse, no room on disk) is more memory than
 // any machine has.
 TEST_F(StartupProgramTest, AHugeIdeIniIsReadOnlyToItsFirstLine) {
-  constexpr off_t kHuge = off_t{1} << 40;
+  constexpr std::uintmax_t kHuge = std::uintmax_t{1} << 40;
   WriteAll(program_.File("ide.ini"), test::BuildDir() + "zr.exe\r\n");
-  if (truncate(program_.File("ide.ini").c_str(), kHuge) != 0) {
-    GTEST_SKIP() << "no sparse file of 1 TiB here: " << std::strerror(errno);
-  }
+  std::error_code failed;
+  std::filesystem::resize_file(program_.File("ide.ini"), kHuge, failed);
+  if (failed) GTEST_SKIP() << "no sparse file of 1 TiB here: " << failed.message();
   std::string err;
   EXPECT_EQ(RunUntilTerminated(&err), 0) << err;
-  struct stat info;
-  ASSERT_EQ(stat(program_.File("ide.ini").c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, kHuge);
+  EXPECT_EQ(std::filesystem::file_size(program_.File("ide.ini")), kHuge);
   EXPECT_TRUE(test::PathExistsForTest(program_.File("default.tmp")));
 }
 

@@ -7,7 +7,23 @@
 #     as they are, no quotes), and reads its log. zorbic_probe.exe, standing
 #     in as zr.exe, notes its command line; the real stand-in's verdict on a
 #     faulty source then shows in the message box.
+#   session end: wineboot --end-session asks every program, as a logoff
+#     does (WM_QUERYENDSESSION, then WM_ENDSESSION), and then ends them;
+#     the typed text of a named file is in a recovery copy by then, in
+#     %LOCALAPPDATA%\zorbicide, and the file is as it was. The question
+#     alone (zorbic_probe.exe --query-end-session) already keeps the text,
+#     and the editor then ends by itself with status 0.
+#   folders: a copy unpacked into a folder of the user's keeps default.tmp
+#     beside itself; a copy under Program Files keeps it in
+#     %LOCALAPPDATA%\zorbicide and writes nothing beside itself.
+#   shell: F1 hands the help page to the program the registry names for
+#     .htm pages (zorbic_probe.exe here), and says so when there is none.
+#     (The mail link takes the same road; its menu entry is out of reach
+#     of keys without a window manager.)
+# Ctrl+C in a console is a console control event; Wine hands a window
+# program none, so the core tests drive that handler instead.
 # Usage: windows_native_test.sh WINDOWS_BUILD_DIR WINE_PREFIX
+# With ZORBIC_SHOT set, a failure leaves a picture of the screen there.
 # Exit status 77: skipped, the reason on the output.
 set -u
 windows_dir=$1
@@ -97,6 +113,12 @@ start_editor() {
   id=$(window_named "$title")
   xdotool windowraise "$id" mousemove --window "$id" 300 300 click 1 sleep 0.3 2>/dev/null
 }
+# Closes the message box titled $1 with its default button.
+close_box() {
+  sleep 0.5  # until it has the focus
+  xdotool key Return 2>/dev/null
+  wait_for '[ -z "$(window_named "$1")" ]' 50 || fail "the box \"$1\" did not close"
+}
 # File > Quit; the question whether to save the named file is answered Yes.
 quit_editor() {
   xdotool key ctrl+q 2>/dev/null
@@ -143,7 +165,89 @@ start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/faulty.
 xdotool key F4 2>/dev/null
 wait_for '[ -n "$(window_named "MESSAGE !")" ]' 150 || fail "no verdict shown within 15 s of F4"
 [ ! -f "$games/ZRCompile.log" ] || fail "the stand-in's log was left beside the source"
-xdotool key Return sleep 0.3 2>/dev/null
+close_box "MESSAGE !"
 quit_editor "after the verdict"
+
+# Wine's user folders in the prefix.
+appdata=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)/AppData
+[ -d "$appdata" ] || fail "no user folder in the Wine prefix"
+local_data="$appdata/Local/zorbicide"
+
+# A logoff while a named file holds typed text.
+rm -rf "$local_data"
+source="$games/level 3.zra"
+printf 'PRINT 1\r\n' >"$source"
+start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/session.log"
+xdotool key ctrl+End type --delay 20 'print "kept"' 2>/dev/null
+sleep 0.3
+timeout 60 wineboot --end-session >"$work/wineboot-end.log" 2>&1 || fail "wineboot --end-session failed"
+wait_for '! kill -0 "$editor" 2>/dev/null' 100 || fail "the editor outlived the session's end"
+copy=$(find "$local_data" -name 'recovered-*-level 3.zra' 2>/dev/null | head -1)
+[ -n "$copy" ] || fail "no recovery copy in $local_data after the session's end"
+printf 'PRINT 1\r\nprint "kept"' >"$work/expected"
+cmp -s "$copy" "$work/expected" || fail "the recovery copy holds:$(od -An -c "$copy")"
+printf 'PRINT 1\r\n' >"$work/expected"
+cmp -s "$source" "$work/expected" || fail "the file itself was written"
+grep -q "the text was kept in C:.*recovered-.*-level 3.zra" "$work/session.log" ||
+  fail "the editor did not say where the text was kept"
+
+# The question at a logoff alone: the text is kept while it is asked, the
+# answer is yes, and the editor ends by itself with status 0, as at a
+# SIGTERM on Linux.
+rm -rf "$local_data"
+printf 'PRINT 1\r\n' >"$source"
+start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/query.log"
+xdotool key ctrl+End type --delay 20 'print "asked"' 2>/dev/null
+sleep 0.3
+answer=$(wine "$windows_dir/zorbic_probe.exe" --query-end-session "$title" 2>"$work/probe-query.log" |
+  tr -d '\r')
+[ "$answer" = 1 ] || fail "the session's end was answered \"$answer\""
+copy=$(find "$local_data" -name 'recovered-*-level 3.zra' 2>/dev/null | head -1)
+[ -n "$copy" ] || fail "no recovery copy once WM_QUERYENDSESSION was answered"
+printf 'PRINT 1\r\nprint "asked"' >"$work/expected"
+cmp -s "$copy" "$work/expected" || fail "the recovery copy holds:$(od -An -c "$copy")"
+editor_status || fail "the editor ended with status $? after the session's question"
+
+# Scratch files: beside a portable copy; in the user's data folder for one
+# under Program Files, whose folder gets nothing.
+installed="$prefix/drive_c/Program Files/zorbicide-test"
+rm -rf "$local_data" "$installed"
+mkdir -p "$installed"
+cp "$windows_dir/zorbicide.exe" "$windows_dir/zr.exe" "$installed/" || fail "no copy under Program Files"
+for copy in "$program" "$installed"; do
+  rm -f "$copy/default.tmp"
+  start_editor "$copy/zorbicide.exe" "" "$work/scratch.log"
+  xdotool type --delay 20 'print 2' 2>/dev/null
+  xdotool key ctrl+q 2>/dev/null
+  editor_status || fail "the editor in $copy ended with status $?"
+done
+[ -f "$program/default.tmp" ] || fail "the portable copy kept no default.tmp beside itself"
+[ -f "$local_data/default.tmp" ] || fail "the installed copy kept no default.tmp in $local_data"
+left=$(ls -A "$installed" | grep -v '^zorbicide.exe$\|^zr.exe$')
+[ -z "$left" ] || fail "the installed copy wrote beside itself: $left"
+
+# The help page through the shell's association. A new prefix opens no
+# .htm page: the user is told so.
+classes='HKLM\Software\Classes'
+for key in .htm zorbic.page; do
+  wine reg delete "$classes\\$key" /f >/dev/null 2>&1
+done
+mkdir -p "$program/help"
+printf '<html></html>' >"$program/help/main.htm"
+start_editor "$program/zorbicide.exe" "" "$work/shell.log"
+xdotool key F1 2>/dev/null
+wait_for '[ -n "$(window_named ERROR)" ]' 150 || fail "F1 without a program for .htm said nothing"
+close_box ERROR
+cp "$windows_dir/zorbic_probe.exe" "$work/opener.exe" || fail "zorbic_probe.exe could not be copied"
+opener="\"$(windows_name "$work/opener.exe")\" \"%1\""
+wine reg add "$classes\\.htm" /ve /d zorbic.page /f >/dev/null 2>&1 &&
+  wine reg add "$classes\\zorbic.page\\shell\\open\\command" /ve /d "$opener" /f >/dev/null 2>&1 ||
+  fail "the associations could not be set"
+xdotool key F1 2>/dev/null
+wait_for '[ -f "$work/probe.txt" ]' 150 || fail "F1 opened nothing within 15 s"
+grep -qF "\"$(windows_name "$program/help/main.htm")\"" "$work/probe.txt" ||
+  fail "the help page was not the one opened: $(cat "$work/probe.txt")"
+xdotool key ctrl+q 2>/dev/null
+editor_status || fail "the editor ended with status $? after the help page"
 
 echo "passed"

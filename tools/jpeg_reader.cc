@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -213,6 +214,12 @@ bool ReadJpeg(std::string_view bytes, const ReadOptions& options, PixelSink* sin
   if (static_cast<unsigned char>(bytes[0]) != 0xFF ||
       (bytes.size() > 1 && static_cast<unsigned char>(bytes[1]) != 0xD8)) {
     *error = "not a JPEG file";
+    return false;
+  }
+  // libjpeg counts the bytes in an unsigned long, 32 bits on Windows: a
+  // larger file would be read as its first bytes only.
+  if (bytes.size() > std::numeric_limits<unsigned long>::max()) {
+    *error = "too large: " + std::to_string(bytes.size()) + " bytes";
     return false;
   }
 

@@ -18,8 +18,11 @@ void PutLittle32(std::uint8_t* out, std::uint32_t value) {
 // on many pixels at once, assembled little-endian.
 // GCC runs the loop on vectors; with AVX2, where the processor has it,
 // several times faster than on the baseline's SSE2. The choice at load
-// time needs ELF's indirect functions, which Windows programs lack.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// time needs ELF's indirect functions, which Windows programs lack; and
+// their resolver runs before ThreadSanitizer's runtime has started, which
+// an instrumented resolver crashes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_THREAD__)
 __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #endif
 void PutMemblockWords(const std::uint8_t* __restrict rgb, std::size_t count,

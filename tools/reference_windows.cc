@@ -56,13 +56,10 @@ void AboutCommand(Workspace& workspace) {
   workspace.editor.Focus();
 }
 
-// Without a program to hand the page to (no xdg-open), the command would
-// otherwise do nothing at all.
+// Without a program to hand the page to, the command would otherwise do
+// nothing at all.
 void ReportUnopened(Workspace& workspace, const std::string& what) {
-  workspace.platform.MessageBox("ERROR",
-                                "Cannot open " + what +
-                                    ": the desktop has no program to open it with (xdg-open "
-                                    "from xdg-utils).",
+  workspace.platform.MessageBox("ERROR", "Cannot open " + what + ": " + kNoDesktopOpener + ".",
                                 MessageIcon::kStop, MessageButtons::kOk);
 }
 
