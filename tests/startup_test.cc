@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -31,7 +32,24 @@ using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
 
-using StartupTest = EditorFixture;
+class StartupTest : public EditorFixture {
+ protected:
+  // Makes the program folder an installed copy's for the rest of the test:
+  // no build tree; on Windows also a place under Program Files, which the
+  // folder above it stands for, named by one of the system's variables.
+  std::unique_ptr<test::ScopedEnvironment> AsInstalled() {
+    unlink(program_.File("CMakeCache.txt").c_str());
+#ifdef _WIN32
+    const std::string folder = program_.path().substr(0, program_.path().size() - 1);
+    return std::make_unique<test::ScopedEnvironment>(
+        std::vector<std::pair<const char*, std::string>>{
+            { "ProgramW6432",
+              DirectoryPart(folder) }});
+#else
+    return nullptr;
+#endif
+  }
+};
 
 TEST_F(StartupTest, WithoutWordsTheScratchFileInTheProgramFolderIsEdited) {
   Start();
@@ -159,7 +177,7 @@ TEST_F(StartupTest, ShortcutsWorkFromTheFirstEvent) {
 TEST_F(StartupTest, AnInstalledCopyWritesNothingBesideItself) {
   // The program folder is writable (as /usr/bin is for the superuser) but
   // is no build tree: settings and scratch file go to the user's folders.
-  unlink(program_.File("CMakeCache.txt").c_str());
+  const auto installed = AsInstalled();
   Start();
   EXPECT_EQ(state().settings_directory, ConfigFolder());
   EXPECT_EQ(state().scratch_directory, DataFolder());
@@ -222,7 +240,7 @@ TEST_F(StartupTest, AHandEditedRelativeCompilerPathIsFound) {
 // system's reason, and the text is tied to no file: the first save asks for
 // a name instead of failing on a folder that is not there.
 TEST_F(StartupTest, AUserFolderThatCannotBeMadeIsSaidWithTheSystemsReason) {
-  unlink(program_.File("CMakeCache.txt").c_str());  // an installed copy
+  const auto installed = AsInstalled();
   WriteAll(user_.File("blocked"), "a file where a folder would be");
   StartOptions options = Options();
   options.data_directory = user_.File(test::Native("blocked/data/"));
