@@ -107,6 +107,10 @@ void NoteCopy(const std::string& data_directory, const std::string& copy) {
   WriteFileBytes(note, lines + copy + "\n", &error);
 }
 
+#ifdef _WIN32
+// Windows has no "~" for the home folder: the copy is named in full.
+std::string ShortForm(const std::string& copy) { return copy; }
+#else
 // The home folder as "~", so that the copy's own name stays in sight.
 std::string ShortForm(const std::string& copy) {
   const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + kDirSeparator;
@@ -118,6 +122,7 @@ std::string ShortForm(const std::string& copy) {
   shortened.append(copy, home.size());
   return shortened;
 }
+#endif
 
 }  // namespace
 

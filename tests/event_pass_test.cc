@@ -17,6 +17,17 @@ namespace {
 using test::EditorFixture;
 using test::ReadAll;
 
+// How the first start after an end names the copy kept in `home`: with the
+// home folder as "~" where that is the system's notation, so that the
+// name fits the field; in full on Windows, which has none.
+#ifdef _WIN32
+std::string ShownCopyName(const std::string& copy, const std::string&) { return copy; }
+#else
+std::string ShownCopyName(const std::string& copy, const std::string& home) {
+  return "~" + copy.substr(home.size());
+}
+#endif
+
 class EventPassTest : public EditorFixture {
  protected:
   void ClickLine(int line) {
@@ -322,11 +333,10 @@ TEST_F(EventPassTest, TheNextStartSaysOnceWhereTheRecoveryCopyIs) {
   const std::vector<std::string> copies = RecoveryCopies(DataFolder());
   ASSERT_EQ(copies.size(), 1u);
   session_.reset();
-  // Shown with the home folder as "~", so that the name fits the field.
   const std::string home = user_.path().substr(0, user_.path().size() - 1);
   const test::ScopedEnvironment environment({{"HOME", home}});
   Start();
-  EXPECT_EQ(Status(0), "Text kept at exit: ~" + copies[0].substr(home.size()));
+  EXPECT_EQ(Status(0), "Text kept at exit: " + ShownCopyName(copies[0], home));
   session_.reset();
   Start();
   EXPECT_EQ(Status(0), "Ready !");

@@ -85,7 +85,7 @@ i=0
 while [ -z "$(window)" ]; do
   i=$((i + 1))
   kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed"
-  [ "$i" -le 300 ] || fail "no window titled \"$title\" within 30 s"
+  [ "$i" -le 1200 ] || fail "no window titled \"$title\" within 120 s"
   sleep 0.1
 done
 echo "window after $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $started }") s"

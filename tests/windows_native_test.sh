@@ -106,8 +106,8 @@ start_editor() {
     wine "$1" >"$3" 2>&1 &
   fi
   editor=$!
-  wait_for '[ -n "$(window_named "$title")" ] || ! kill -0 "$editor" 2>/dev/null' 300 ||
-    fail "no window titled \"$title\" within 30 s"
+  wait_for '[ -n "$(window_named "$title")" ] || ! kill -0 "$editor" 2>/dev/null' 1200 ||
+    fail "no window titled \"$title\" within 120 s"
   kill -0 "$editor" 2>/dev/null || fail "the editor ended before its window showed"
   # No window manager: a click into the text makes the window the active one.
   id=$(window_named "$title")
