@@ -150,6 +150,14 @@ void ZorbicLexer::StyleLines(long first_line, long last_line) {
                                                             : kNumber;
       std::fill_n(line_styles + span.start, span.length, static_cast<char>(style));
     }
+    // The break takes the style of the character before it. Scintilla keeps
+    // a line's layout across edits elsewhere only when that holds; otherwise
+    // it measures the line afresh after every edit, about 40 ms for a line
+    // of 100,000 characters. Every style has the same paper, so the end of
+    // the line looks the same.
+    if (line_end > line_start && line_end < range.size()) {
+      line_styles[line_end - line_start] = line_styles[line_end - line_start - 1];
+    }
     line_start = line_end + 1;
   }
   startStyling(from);

@@ -1,6 +1,8 @@
 // Colours, line numbers and word completion in the real control.
 #include <QTest>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "editor/line_formatter.h"
 #include "editor/zorbic_lexer.h"
@@ -161,6 +163,50 @@ TEST_F(ReadingComfortTest, ALineEditedAfterTheTextWasColouredIsColouredAnew) {
   const long line2 = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2L);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, line2),
             ZorbicLexer::kCommandWord);
+}
+
+// A line break is styled as the character before it, whatever that is: the
+// control keeps a line's measured layout across edits elsewhere only then.
+// What the view shows stays true: after moves onto a long line, a rewrite of
+// the line left and a Return below it, the long line's characters stand
+// where a layout made afresh puts them.
+TEST_F(ReadingComfortTest, ALongLineKeepsTrueCharacterPlacesAcrossEditsElsewhere) {
+  using Sci = QsciScintillaBase;
+  std::string long_line = "x=1 : print \"a\" : y=22";
+  while (long_line.size() < 20000) long_line += " : print \"b\" : wait 5";
+  long_line += " : rem Done";
+  SetText("print 1\r" + long_line + "\rprint 2\rx=3\r\"s\"\rwait 7", 1);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  for (long line = 0; line < 5; ++line) {
+    SCOPED_TRACE(line);
+    const long end = editor().SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    editor().SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(editor().SendScintilla(Sci::SCI_GETSTYLEAT, end),
+              editor().SendScintilla(Sci::SCI_GETSTYLEAT, end - 1));
+  }
+  for (const Qt::Key key :
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_End, Qt::Key_Return}) {
+    QTest::keyClick(&editor(), key);
+    Pump();
+  }
+  ASSERT_EQ(editor().CaretLine(), 4);
+  EXPECT_EQ(editor().GetLineText(2), "PRINT 2");  // the line left was rewritten
+  const long start = editor().SendScintilla(Sci::SCI_POSITIONFROMLINE, 1L);
+  const std::vector<long> offsets = {1, 2000, 10000, static_cast<long>(long_line.size())};
+  const auto places = [&] {
+    std::vector<long> x;
+    for (const long offset : offsets)
+      x.push_back(editor().SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, start + offset));
+    return x;
+  };
+  const std::vector<long> kept = places();
+  // Another cache level drops every layout kept; the places come anew.
+  const long level = editor().SendScintilla(Sci::SCI_GETLAYOUTCACHE);
+  editor().SendScintilla(Sci::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(Sci::SC_CACHE_NONE));
+  editor().SendScintilla(Sci::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(level));
+  EXPECT_EQ(kept, places());
+  EXPECT_LT(kept[0], kept[1]);
 }
 
 TEST_F(ReadingComfortTest, CtrlSpaceCompletesACommandWord) {
