@@ -262,6 +262,14 @@ void EditorControl::KeepLayouts(bool all) {
   keeps_all_layouts_ = all;
   SendScintilla(SCI_SETLAYOUTCACHE,
                 static_cast<unsigned long>(all ? SC_CACHE_DOCUMENT : SC_CACHE_PAGE));
+  // Scintilla still drops every kept layout when a line is added. The
+  // colouring cuts long lines into pieces whose widths Scintilla keeps in
+  // this cache; room for a few lines of 100,000 characters (Scintilla's
+  // default is 1024) makes laying one out again a matter of milliseconds.
+  const unsigned long pieces = all ? 32768 : 1024;
+  if (SendScintilla(SCI_GETPOSITIONCACHE) != static_cast<long>(pieces)) {
+    SendScintilla(SCI_SETPOSITIONCACHE, pieces);
+  }
 }
 
 void EditorControl::FitLineNumberMargin() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/line_formatter.h"
@@ -18,6 +19,38 @@ namespace {
 // meanwhile never waits.
 constexpr long kLinesStyledAtOnce = 1000;
 constexpr long kLinesPerIdleSlice = 1000;
+
+// Scintilla measures a line in pieces that break where the style changes,
+// and keeps the widths of pieces under 30 characters; a longer piece is
+// measured again at every layout, at about a microsecond a character. A
+// piece here ends after a space once it has kPieceAfterSpace characters,
+// or at kPieceMost, so a rewrite that changes only the case of letters
+// keeps every piece where it was (an insertion may move those after it,
+// to the end of its run).
+constexpr int kPieceAfterSpace = 22;
+constexpr int kPieceMost = 29;
+
+// Gives every other piece of each run of one style on the line its twin.
+// Only the line's own characters, not its break.
+void SplitRuns(std::string_view line, char* styles) {
+  size_t run_start = 0;
+  while (run_start < line.size()) {
+    const char style = styles[run_start];
+    size_t run_end = run_start + 1;
+    while (run_end < line.size() && styles[run_end] == style) ++run_end;
+    bool twin = false;
+    int piece = 0;
+    for (size_t i = run_start; i < run_end; ++i) {
+      if (twin) styles[i] = static_cast<char>(style + ZorbicLexer::kTwin);
+      ++piece;
+      if ((line[i] == ' ' && piece >= kPieceAfterSpace) || piece >= kPieceMost) {
+        twin = !twin;
+        piece = 0;
+      }
+    }
+    run_start = run_end;
+  }
+}
 
 long Send(QsciScintilla& control, unsigned int message, unsigned long w = 0, long l = 0) {
   return control.SendScintilla(message, w, l);
@@ -34,10 +67,17 @@ ZorbicLexer::ZorbicLexer(QObject* parent, const QColor& paper, const QFont& font
   setPaper(paper, -1);
   setDefaultFont(font);
   setFont(font, -1);
-  for (int style = kDefault; style <= kNumber; ++style) setColor(defaultColor(style), style);
+  for (int style = kDefault; style <= kNumber; ++style) {
+    setColor(defaultColor(style), style);
+    setColor(defaultColor(style), style + kTwin);
+  }
 }
 
 QString ZorbicLexer::description(int style) const {
+  // QScintilla sets up only the styles that have a description.
+  if (style >= kTwin && style <= kTwin + kNumber) {
+    return description(BaseStyle(style)) + QStringLiteral(" (twin)");
+  }
   switch (style) {
     case kDefault:
       return QStringLiteral("Default");
@@ -56,7 +96,7 @@ QString ZorbicLexer::description(int style) const {
 
 QColor ZorbicLexer::defaultColor(int style) const {
   // Dark inks that read well on the light-blue paper.
-  switch (style) {
+  switch (BaseStyle(style)) {
     case kCommandWord:
       return QColor(0, 0, 176);
     case kString:
@@ -149,6 +189,17 @@ void ZorbicLexer::StyleLines(long first_line, long last_line) {
                         : span.kind == SpanKind::kComment   ? kComment
                                                             : kNumber;
       std::fill_n(line_styles + span.start, span.length, static_cast<char>(style));
+    }
+    if (line_end - line_start > static_cast<size_t>(kSplitLinesAbove)) {
+      SplitRuns(range.substr(line_start, line_end - line_start), line_styles);
+    }
+    // The break takes the style of the character before it. Scintilla keeps
+    // a line's layout across edits elsewhere only when that holds; otherwise
+    // it measures the line afresh after every edit, about 40 ms for a line
+    // of 100,000 characters. Every style has the same paper, so the end of
+    // the line looks the same.
+    if (line_end > line_start && line_end < range.size()) {
+      line_styles[line_end - line_start] = line_styles[line_end - line_start - 1];
     }
     line_start = line_end + 1;
   }

@@ -18,6 +18,13 @@ class ZorbicLexer : public QsciLexerCustom {
 
  public:
   enum Style { kDefault = 0, kCommandWord = 1, kString = 2, kComment = 3, kNumber = 4 };
+  // On a line longer than kSplitLinesAbove characters, every other piece
+  // of a run of one style takes the style's twin, which looks the same
+  // (see StyleLines); kTwin + style is the twin.
+  static constexpr int kTwin = 8;
+  static constexpr long kSplitLinesAbove = 2000;
+  // The colour a style stands for, a twin taken as its style.
+  static int BaseStyle(int style) { return style >= kTwin ? style - kTwin : style; }
 
   ZorbicLexer(QObject* parent, const QColor& paper, const QFont& font);
 

@@ -1,6 +1,8 @@
 // Colours, line numbers and word completion in the real control.
 #include <QTest>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "editor/line_formatter.h"
 #include "editor/zorbic_lexer.h"
@@ -164,6 +166,74 @@ TEST_F(ReadingComfortTest, ALineEditedAfterTheTextWasColouredIsColouredAnew) {
   const long line2 = editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2L);
   EXPECT_EQ(editor().SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, line2),
             ZorbicLexer::kCommandWord);
+}
+
+// The control keeps a long line's measured layout across edits elsewhere
+// only when the line break is styled as the character before it, and it
+// keeps the widths only of short pieces of one style: on a long line every
+// other piece of a run takes a twin style that looks the same. What the view
+// shows stays true: after moves onto a long line, rewrites of the lines left
+// and a Return below it, the long line's characters stand where a layout
+// made afresh puts them, and where and in which colours the same characters
+// stand on a short line.
+TEST_F(ReadingComfortTest, ALongLineShowsItsCharactersAsAShortLineWould) {
+  using Sci = QsciScintillaBase;
+  std::string long_line = "x=1 : print \"a\" : y=22 : print \"";
+  for (int i = 0; i < 40; ++i) long_line += "words in a string ";
+  long_line += "\"";
+  while (long_line.size() < 20000) long_line += " : print \"b b\" : wait 5 : ab=cd+ef";
+  long_line += " : rem Done and done";
+  const std::string short_line = long_line.substr(0, 1900);
+  SetText("print 1\r" + long_line + "\rprint 2\rx=3\r\"s\"\rwait 7\r" + short_line, 1);
+  window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  const auto send = [this](unsigned int message, long w, long l = 0) {
+    return editor().SendScintilla(message, static_cast<unsigned long>(w), l);
+  };
+  send(Sci::SCI_COLOURISE, 0, -1);
+  for (long line = 0; line < 6; ++line) {
+    SCOPED_TRACE(line);
+    const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    EXPECT_EQ(send(Sci::SCI_GETSTYLEAT, end), send(Sci::SCI_GETSTYLEAT, end - 1));
+  }
+  for (const Qt::Key key :
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_End, Qt::Key_Return}) {
+    QTest::keyClick(&editor(), key);
+    Pump();
+  }
+  ASSERT_EQ(editor().CaretLine(), 4);
+  EXPECT_EQ(editor().GetLineText(2), "PRINT 2");  // the line left was rewritten
+  EXPECT_EQ(editor().GetLineText(1).substr(0, 16), "x=1 : PRINT \"a\" ");
+  const long start = send(Sci::SCI_POSITIONFROMLINE, 1);
+  const long short_start = send(Sci::SCI_POSITIONFROMLINE, editor().LineCount() - 1);
+  const auto x_at = [&](long position) { return send(Sci::SCI_POINTXFROMPOSITION, 0, position); };
+  const std::vector<long> offsets = {1, 2000, 10000, static_cast<long>(long_line.size())};
+  const auto places = [&] {
+    std::vector<long> x;
+    for (const long offset : offsets) x.push_back(x_at(start + offset));
+    return x;
+  };
+  const std::vector<long> kept = places();
+  // Another cache level drops every layout kept; the places come anew.
+  const long level = send(Sci::SCI_GETLAYOUTCACHE, 0);
+  send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_NONE);
+  send(Sci::SCI_SETLAYOUTCACHE, level);
+  EXPECT_EQ(kept, places());
+  int twins = 0;
+  for (long offset = 0; offset < static_cast<long>(short_line.size()); ++offset) {
+    const long style = send(Sci::SCI_GETSTYLEAT, start + offset);
+    const long short_style = send(Sci::SCI_GETSTYLEAT, short_start + offset);
+    if (style != short_style) ++twins;
+    ASSERT_EQ(ZorbicLexer::BaseStyle(static_cast<int>(style)), short_style) << offset;
+    for (const unsigned int look : {Sci::SCI_STYLEGETFORE, Sci::SCI_STYLEGETBACK,
+                                    Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::SCI_STYLEGETBOLD}) {
+      ASSERT_EQ(send(look, style), send(look, short_style)) << offset;
+    }
+    ASSERT_EQ(x_at(start + offset + 1) - x_at(start),
+              x_at(short_start + offset + 1) - x_at(short_start))
+        << offset;
+  }
+  EXPECT_GT(twins, 0);
 }
 
 TEST_F(ReadingComfortTest, CtrlSpaceCompletesACommandWord) {
