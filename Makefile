@@ -80,6 +80,8 @@ windows: deps-windows
 	  JOBS=$(JOBS) sh scripts/windows-qt.sh >/dev/null; status=$$?; \
 	  [ $$status = 0 ] || [ $$status = 3 ] || exit $$status; \
 	fi
+	@# The editor's icon, linked into zorbicide.exe, is drawn by the Linux
+	@# build (a build folder configured already is used as it is).
 	@qt=$$(sh scripts/windows-qt.sh --prefix); \
 	gui="-DZORBIC_GUI=ON -DZORBIC_WINDOWS_QT=$$qt"; \
 	if [ ! -f "$$qt/zorbic-cache.txt" ]; then \
@@ -90,18 +92,17 @@ windows: deps-windows
 	if [ -n "$$missing" ]; then \
 	  echo "No $$missing: the Windows build leaves the editor out"; \
 	  gui="-DZORBIC_GUI=OFF -DZORBIC_WINDOWS_QT="; rm -f $(WINDOWS_DIR)/zorbicide.exe; \
+	else \
+	  { [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; } && \
+	  cmake --build $(BUILD_DIR) --target app_icons -j $(JOBS) >/dev/null || exit 1; \
+	  gui="$$gui -DZORBIC_WINDOWS_ICONS=$(abspath $(BUILD_DIR))/icons"; \
 	fi; \
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORBIC_WERROR=ON \
 	  -DZORBIC_WINDOWS_LIBS=$(abspath $(WINDOWS_DIR))/libs $$gui >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	@# The zip and the installer, with the icons the Linux build draws (a
-	@# build folder configured already is used as it is).
-	@if [ -f $(WINDOWS_DIR)/zorbicide.exe ]; then \
-	  { [ -f $(BUILD_DIR)/CMakeCache.txt ] || $(MAKE) --no-print-directory configure; } && \
-	  cmake --build $(BUILD_DIR) --target app_icons -j $(JOBS) >/dev/null && \
-	  sh scripts/windows-package.sh $(WINDOWS_DIR) $(BUILD_DIR)/icons; \
-	fi
+	@# The zip and the installer.
+	@if [ -f $(WINDOWS_DIR)/zorbicide.exe ]; then sh scripts/windows-package.sh $(WINDOWS_DIR); fi
 
 # Qt and QScintilla cross-built for the Windows editor, once per machine,
 # into a cache outside the clone (scripts/windows-qt.sh says where).

@@ -6,18 +6,21 @@
 # stripped, the stand-in compiler in standin\zr.exe (a folder of its own,
 # so that the first start still asks for a real ZORBIC folder, and the
 # stand-in is one answer), README.txt and COPYING.txt with Windows line
-# ends. The file type's and the program's icons are drawn by the Linux
-# build (make_app_icons), whose PNG files are given in ICON_DIR.
-# Usage: windows-package.sh WINDOWS_BUILD_DIR ICON_DIR
+# ends. The file type's and the program's icons are the ICO files the
+# Windows build made (icons/zra.ico, icons/zorbicide.ico, the one linked
+# into zorbicide.exe).
+# Usage: windows-package.sh WINDOWS_BUILD_DIR
 set -e
 dir=$(cd "$1" && pwd)
-icons=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$dir/CMakeCache.txt"; }
 version=$(cached CMAKE_PROJECT_VERSION)
 [ -n "$version" ] || { echo "no project version in $dir/CMakeCache.txt"; exit 1; }
 for program in zorbicide zorbic-format zorbic-memblock zr; do
   [ -f "$dir/$program.exe" ] || { echo "No $dir/$program.exe: the Windows packages are left out"; exit 0; }
+done
+for icon in zorbicide zra; do
+  [ -f "$dir/icons/$icon.ico" ] || { echo "No $dir/icons/$icon.ico (the Windows build makes it)"; exit 1; }
 done
 for tool in x86_64-w64-mingw32-strip zip makensis; do
   command -v "$tool" >/dev/null ||
@@ -45,44 +48,11 @@ crlf "$root/README.md" >"$stage/README.txt"
 } >"$work/COPYING"
 crlf "$work/COPYING" >"$stage/COPYING.txt"
 
-# An ICO file of PNG images (read by Windows Vista and later), one per size.
-# The bytes are made as octal escapes in printf's format, on purpose.
-# shellcheck disable=SC2059
-le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
-make_ico() {  # OUT KIND NAME: the PNGs ICON_DIR/hicolor/NxN/KIND/NAME.png
-  sizes="16 32 48 256"
-  count=0
-  for size in $sizes; do
-    png="$icons/hicolor/${size}x$size/$2/$3.png"
-    [ -f "$png" ] || { echo "no icon $png (the Linux build draws it: make build)"; exit 1; }
-    count=$((count + 1))
-  done
-  {
-    le16 0
-    le16 1
-    le16 "$count"
-    offset=$((6 + 16 * count))
-    for size in $sizes; do
-      bytes=$(wc -c <"$icons/hicolor/${size}x$size/$2/$3.png")
-      # shellcheck disable=SC2059
-      printf "\\$(printf %03o $((size & 255)))\\$(printf %03o $((size & 255)))\\000\\000"
-      le16 1
-      le16 32
-      le32 "$bytes"
-      le32 "$offset"
-      offset=$((offset + bytes))
-    done
-    for size in $sizes; do cat "$icons/hicolor/${size}x$size/$2/$3.png"; done
-  } >"$1"
-}
-make_ico "$work/zorbicide.ico" apps zorbicide
-make_ico "$work/zra.ico" mimetypes text-x-zorbic
-cp "$work/zra.ico" "$stage/zra.ico"
+cp "$dir/icons/zra.ico" "$stage/zra.ico"
 
 rm -f "$dir/$name.zip"
 (cd "$work" && zip -q -r -X "$dir/$name.zip" "$name")
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$work/zorbicide.ico" \
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$dir/icons/zorbicide.ico" \
   -DOUTFILE="$dir/$name-setup.exe" "$root/packaging/windows/zorbicide.nsi"
 echo "Windows packages: $dir/$name.zip ($(($(wc -c <"$dir/$name.zip") / 1024)) KiB)," \
   "$dir/$name-setup.exe ($(($(wc -c <"$dir/$name-setup.exe") / 1024)) KiB)"
