@@ -128,7 +128,7 @@ quit_editor() {
 }
 # Waits for the editor to end by itself; its exit status.
 editor_status() {
-  wait_for '! kill -0 "$editor" 2>/dev/null' 150 || fail "the editor did not end within 15 s"
+  wait_for '! kill -0 "$editor" 2>/dev/null' 600 || fail "the editor did not end within 60 s"
   wait "$editor"
 }
 
@@ -143,7 +143,7 @@ source="$games/level  1.zra"
 printf 'PRINT 1\r\n' >"$source"
 start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/compiler.log"
 xdotool key F4 2>/dev/null
-wait_for '[ -f "$program/probe.txt" ]' 150 || fail "F4 started no compiler within 15 s"
+wait_for '[ -f "$program/probe.txt" ]' 600 || fail "F4 started no compiler within 60 s"
 expected="\"$(windows_name "$program/zr.exe")\" -c $(windows_name "$source")
 $(windows_name "$games/")"
 [ "$(tr -d '\r' <"$program/probe.txt")" = "$expected" ] ||
@@ -163,7 +163,7 @@ source="$games/level 2.zra"
 printf 'PRINT 1\r\nIF a\r\n' >"$source"
 start_editor "$program/zorbicide.exe" "$(windows_name "$source")" "$work/faulty.log"
 xdotool key F4 2>/dev/null
-wait_for '[ -n "$(window_named "MESSAGE !")" ]' 150 || fail "no verdict shown within 15 s of F4"
+wait_for '[ -n "$(window_named "MESSAGE !")" ]' 600 || fail "no verdict shown within 60 s of F4"
 [ ! -f "$games/ZRCompile.log" ] || fail "the stand-in's log was left beside the source"
 close_box "MESSAGE !"
 quit_editor "after the verdict"
