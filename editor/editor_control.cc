@@ -338,6 +338,9 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
   const auto differs = [&](long at) {
     return now[static_cast<size_t>(at)] != text[static_cast<size_t>(at)];
   };
+  const auto breaks_at = [&](long at) {
+    return now[static_cast<size_t>(at)] == '\r' || now[static_cast<size_t>(at)] == '\n';
+  };
   long first = 0;
   while (first < length && !differs(first)) ++first;
   if (first == length) return;
@@ -345,25 +348,21 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
   while (!differs(end - 1)) --end;
   const long styled_to = SendScintilla(SCI_GETENDSTYLED);
   emit TextChanging(first, end - first, end - first);
+  // Kept layouts of every line cost a pass over all of them per change (see
+  // KeepLayouts): the replaces go without, and the lines are laid out again
+  // as they are next shown.
+  const bool kept_all_layouts = keeps_all_layouts_;
+  if (kept_all_layouts) KeepLayouts(false);
   {
     QuietEdits quiet(*this);
     // Each changed line is replaced whole, as one undo step, like a
     // rewrite of that line alone. Its break stays, and with it what
     // Scintilla keeps for the line: marks, fold level, folding.
-    for (long at = first; at < end;) {
-      if (!differs(at)) {
-        ++at;
-        continue;
-      }
+    for (long at = first; at < end; ++at) {
+      if (!differs(at)) continue;
       long start = at, stop = at;
-      while (start > 0 && now[static_cast<size_t>(start - 1)] != '\r' &&
-             now[static_cast<size_t>(start - 1)] != '\n') {
-        --start;
-      }
-      while (stop < length && now[static_cast<size_t>(stop)] != '\r' &&
-             now[static_cast<size_t>(stop)] != '\n') {
-        ++stop;
-      }
+      while (start > 0 && !breaks_at(start - 1)) --start;
+      while (stop < length && !breaks_at(stop)) ++stop;
       SendScintilla(SCI_BEGINUNDOACTION);
       SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
       SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(stop));
@@ -372,6 +371,7 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
       at = stop;
     }
   }
+  if (kept_all_layouts) KeepLayouts(true);
   const long first_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(first));
   const long last_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
   // The replaced characters come uncoloured. Coloured again now in one go,
