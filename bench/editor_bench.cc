@@ -68,11 +68,18 @@ void RunUntilQuiet(EditorControl& control) {
 }
 
 // Format all from its menu command to the last repaint and the readings
-// that follow it: the process's CPU, every thread of it.
+// that follow it: the process's CPU, every thread of it. In the 512 KiB
+// source (0), and in the same with a line of 3000 characters at its end
+// (1), for which the control keeps the layout of every line.
 void BM_FormatAll(benchmark::State& state) {
   Editor editor;
   EditorControl& control = ShownEditor(editor);
-  const std::string text = SourceText();
+  std::string text = SourceText();
+  if (state.range(0) == 1) {
+    const size_t end = text.size() + 3000;
+    text += "\rdata 0";
+    for (int i = 1; text.size() < end; ++i) text += "," + std::to_string(i);
+  }
   for (auto _ : state) {
     control.ResetText(text);
     RunUntilQuiet(control);
@@ -83,7 +90,13 @@ void BM_FormatAll(benchmark::State& state) {
   }
   if (control.Text() == text) state.SkipWithError("nothing was formatted");
 }
-BENCHMARK(BM_FormatAll)->UseManualTime()->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatAll)
+    ->ArgName("long_line")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Apply(QuickestOf<3>)
+    ->Unit(benchmark::kMillisecond);
 
 // For scale: the whole text put in at once.
 void BM_WholeTextInsert(benchmark::State& state) {
@@ -362,11 +375,14 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
                   way[1] == 'n' ? "onto" : "off", f.real.at(name));
     goals.Report(f.real.at(name) <= 10, text);
   }
-  const std::string format_all = "BM_FormatAll/repeats:3/manual_time_min";
-  if (f.Has(format_all)) {
+  for (const char* long_line : {"0", "1"}) {
+    const std::string format_all =
+        std::string("BM_FormatAll/long_line:") + long_line + "/repeats:3/manual_time_min";
+    if (!f.Has(format_all)) continue;
     std::snprintf(text, sizeof text,
-                  "Format all of 512 KiB, from the command to the last repaint and reading: "
+                  "Format all of 512 KiB%s, from the command to the last repaint and reading: "
                   "%.1f ms of CPU (goal: at most 40)",
+                  long_line[0] == '1' ? " with a line of 3000 characters" : "",
                   f.real.at(format_all));
     goals.Report(f.real.at(format_all) <= 40, text);
   }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "editor/case_map.h"
 #include "editor/completion.h"
@@ -342,80 +341,47 @@ void EditorControl::SetLineText(int line, std::string_view text) {
 void EditorControl::RewriteLetterCase(std::string_view text) {
   const long length = TextLength();
   if (static_cast<long>(text.size()) != length || length == 0) return;
-  const char* now = TextPointer(*this, 0, length);
-  if (now == nullptr) return;
+  // A copy to compare with: the replaces move the control's gap.
+  const std::string now = Text();
+  const auto differs = [&](long at) {
+    return now[static_cast<size_t>(at)] != text[static_cast<size_t>(at)];
+  };
+  const auto breaks_at = [&](long at) {
+    return now[static_cast<size_t>(at)] == '\r' || now[static_cast<size_t>(at)] == '\n';
+  };
   long first = 0;
-  while (first < length && now[first] == text[static_cast<size_t>(first)]) ++first;
+  while (first < length && !differs(first)) ++first;
   if (first == length) return;
   long end = length;
-  while (now[end - 1] == text[static_cast<size_t>(end - 1)]) --end;
-  const long first_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(first));
-  const long last_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
-
-  // Scintilla removes the lines inside a replaced stretch and inserts them
-  // afresh, without what belonged to them: what the lines hold is read
-  // first and put back after.
-  struct LineData {
-    long level = 0;
-    long markers = 0;
-    bool expanded = true;
-    bool visible = true;
-  };
-  std::vector<LineData> lines(static_cast<size_t>(last_line - first_line + 1));
-  const bool folded = SendScintilla(SCI_CONTRACTEDFOLDNEXT, 0UL) >= 0;
-  for (long line = first_line; line <= last_line; ++line) {
-    LineData& data = lines[static_cast<size_t>(line - first_line)];
-    data.level = SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
-    if (folded) {
-      data.expanded = SendScintilla(SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)) != 0;
-      data.visible = SendScintilla(SCI_GETLINEVISIBLE, static_cast<unsigned long>(line)) != 0;
-    }
-  }
-  for (long line = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(first_line), -1L);
-       line >= 0 && line <= last_line;
-       line = SendScintilla(SCI_MARKERNEXT, static_cast<unsigned long>(line + 1), -1L)) {
-    lines[static_cast<size_t>(line - first_line)].markers =
-        SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line));
-  }
-  const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-  const long x_offset = SendScintilla(SCI_GETXOFFSET);
+  while (!differs(end - 1)) --end;
   const long styled_to = SendScintilla(SCI_GETENDSTYLED);
   emit TextChanging(first, end - first, end - first);
+  // Kept layouts of every line cost a pass over all of them per change (see
+  // KeepLayouts): the replaces go without, and the lines are laid out again
+  // as they are next shown.
+  const bool kept_all_layouts = keeps_all_layouts_;
+  if (kept_all_layouts) KeepLayouts(false);
   {
     QuietEdits quiet(*this);
-    SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(first));
-    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
-    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(end - first), text.data() + first);
-    SendScintilla(SCI_ENDUNDOACTION);
-    for (long line = first_line; line <= last_line; ++line) {
-      const LineData& data = lines[static_cast<size_t>(line - first_line)];
-      if (SendScintilla(SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) != data.level) {
-        SendScintilla(SCI_SETFOLDLEVEL, static_cast<unsigned long>(line), data.level);
-      }
-      if (SendScintilla(SCI_MARKERGET, static_cast<unsigned long>(line)) != data.markers) {
-        SendScintilla(SCI_MARKERDELETE, static_cast<unsigned long>(line), -1L);
-        if (data.markers != 0) {
-          SendScintilla(SCI_MARKERADDSET, static_cast<unsigned long>(line), data.markers);
-        }
-      }
-      if (folded && !data.expanded) {
-        SendScintilla(SCI_SETFOLDEXPANDED, static_cast<unsigned long>(line), 0L);
-      }
-    }
-    // Hidden lines go back in runs: each hiding redraws the view.
-    for (long line = first_line; folded && line <= last_line;) {
-      if (lines[static_cast<size_t>(line - first_line)].visible) {
-        ++line;
-        continue;
-      }
-      long run_end = line;
-      while (run_end < last_line && !lines[static_cast<size_t>(run_end + 1 - first_line)].visible)
-        ++run_end;
-      SendScintilla(SCI_HIDELINES, static_cast<unsigned long>(line), run_end);
-      line = run_end + 1;
+    // Each changed line is replaced whole, as one undo step, like a
+    // rewrite of that line alone. Its break stays, and with it what
+    // Scintilla keeps for the line: marks, fold level, folding.
+    for (long at = first; at < end; ++at) {
+      if (!differs(at)) continue;
+      long start = at, stop = at;
+      while (start > 0 && !breaks_at(start - 1)) --start;
+      while (stop < length && !breaks_at(stop)) ++stop;
+      SendScintilla(SCI_BEGINUNDOACTION);
+      SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+      SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(stop));
+      SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(stop - start), text.data() + start);
+      SendScintilla(SCI_ENDUNDOACTION);
+      at = stop;
     }
   }
+  if (kept_all_layouts) KeepLayouts(true);
+  const long first_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(first));
+  const long last_line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
   // The replaced characters come uncoloured. Coloured again now in one go,
   // they are what the colouring finds when it passes them again, and the
   // view is not redrawn for each slice of its idle pass; what was coloured
@@ -424,8 +390,6 @@ void EditorControl::RewriteLetterCase(std::string_view text) {
       SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last_line + 1));
   lexer_->RestyleLines(first_line, last_line,
                        styled_to >= lines_end ? styled_to : SendScintilla(SCI_GETENDSTYLED));
-  SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
-  SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(x_offset));
   emit TextRewritten();
 }
 

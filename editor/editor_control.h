@@ -46,11 +46,11 @@ class EditorControl : public QsciScintilla, public QAccessible::ActivationObserv
   // happens for an index that names no line.
   void SetLineText(int line, std::string_view text);
   // Replaces the text by `text`, which differs from it only in the case of
-  // letters (Format all), as one undo step: one replace of the stretch from
-  // the first to the last changed character. The lines keep their marks,
-  // fold levels and folding, the changed ones their colours, and the view
-  // stays where it was; the caret is the caller's to put back. A text of
-  // another length changes nothing.
+  // letters (Format all): each changed line is rewritten as by SetLineText,
+  // one undo step a line, and an unchanged line adds none. The lines keep
+  // their marks, fold levels and folding, the changed ones their colours,
+  // and the view stays where it was; the caret is the caller's to put back.
+  // A text of another length changes nothing.
   void RewriteLetterCase(std::string_view text);
   void ClearText();
   int CaretLine() const;    // line of the selection's start, from 1

@@ -36,8 +36,9 @@ void FormatAll(Workspace& workspace) {
   EditorControl& editor = workspace.editor;
   // No character moves, so the selection is put back once at the end.
   const EditorControl::Selection selection = editor.GetSelection();
-  // The whole text formatted line by line into a copy, which goes in as one
-  // replace: a replace per line costs more than all the formatting.
+  // The whole text formatted line by line into a copy, which the control
+  // takes in one call: it rewrites the changed lines with its notifications
+  // off and colours them once.
   const std::string text = editor.Text();
   std::string formatted(text.size(), '\r');
   const int line_count = editor.LineCount();

@@ -536,6 +536,10 @@ TEST_F(EditorControlTest, EveryLayoutIsKeptOnlyForATextWithALongLine) {
   EXPECT_EQ(level(), Sci::SC_CACHE_PAGE);
   editor_.ResetText("a\r" + std::string(5000, 'x') + "\rb");
   EXPECT_EQ(level(), Sci::SC_CACHE_DOCUMENT);
+  // A rewrite of every line goes without them, and keeps them again after.
+  editor_.RewriteLetterCase("A\r" + std::string(5000, 'x') + "\rB");
+  ASSERT_EQ(editor_.Text(), "A\r" + std::string(5000, 'x') + "\rB");
+  EXPECT_EQ(level(), Sci::SC_CACHE_DOCUMENT);
   editor_.ClearText();
   EXPECT_EQ(level(), Sci::SC_CACHE_PAGE);
   // A line that grows long under the caret counts as well, when the control

@@ -87,24 +87,37 @@ TEST_F(FormatterTest, FormatAllWalksEveryLineAndReportsEach) {
   EXPECT_EQ(editor().CaretColumn(), 3);
 }
 
-// One undo step takes all of Format all back, byte for byte, and redo
-// brings it again; a text already in house style gets no step at all.
-TEST_F(FormatterTest, FormatAllIsOneUndoStep) {
-  const std::string text = "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx\xE9 print";
-  SetText(text);
+// Each line Format all changes is an undo step of its own, the last line's
+// undone first; a line it leaves as it was adds no step, nor does a text
+// already in house style.
+TEST_F(FormatterTest, FormatAllIsAnUndoStepPerChangedLine) {
+  const std::string loaded = "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx\xE9 print";
+  SetText(loaded);
   editor().SetLineText(5, "x print");
+  const std::vector<std::string> steps = {
+      "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx print",
+      "PRINT 1\r\rrem Hi There\r  if a then end\rFOR i\rx print",
+      "PRINT 1\r\rREM hi there\r  if a then end\rFOR i\rx print",
+      "PRINT 1\r\rREM hi there\r  IF a THEN END\rFOR i\rx print",
+      "PRINT 1\r\rREM hi there\r  IF a THEN END\rFOR i\rx PRINT",
+  };
   Command(command::kFormatAll);
-  const std::string formatted = "PRINT 1\r\rREM hi there\r  IF a THEN END\rFOR i\rx PRINT";
-  ASSERT_EQ(editor().Text(), formatted);
-  editor().Undo();
-  EXPECT_EQ(editor().Text(), "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx print");
+  ASSERT_EQ(editor().Text(), steps.back());
+  for (size_t i = steps.size() - 1; i > 0; --i) {
+    editor().Undo();
+    EXPECT_EQ(editor().Text(), steps[i - 1]) << "undo " << steps.size() - i;
+  }
+  editor().Undo();  // the rewrite before Format all
+  EXPECT_EQ(editor().Text(), loaded);
   editor().Redo();
-  EXPECT_EQ(editor().Text(), formatted);
+  for (size_t i = 1; i < steps.size(); ++i) {
+    editor().Redo();
+    EXPECT_EQ(editor().Text(), steps[i]) << "redo " << i;
+  }
   Command(command::kFormatAll);
+  EXPECT_EQ(editor().Text(), steps.back());
   editor().Undo();
-  EXPECT_EQ(editor().Text(), "print 1\r\rrem Hi There\r  if a then end\rFOR i\rx print");
-  editor().Undo();
-  EXPECT_EQ(editor().Text(), text);
+  EXPECT_EQ(editor().Text(), steps[steps.size() - 2]);
 }
 
 TEST_F(FormatterTest, FormatAllFromTheToolsMenu) {
