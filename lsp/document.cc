@@ -7,24 +7,6 @@
 namespace zorbic::lsp {
 namespace {
 
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The units the protocol counts for the character at `text[i]`, which takes
 // `length` bytes (`code_point` nothing when malformed).
 std::int64_t Units(std::optional<char32_t> code_point, size_t length, PositionEncoding encoding) {
@@ -39,44 +21,6 @@ char ByteOf(std::optional<char32_t> code_point) {
 }
 
 }  // namespace
-
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* i) {
-  const unsigned char lead = static_cast<unsigned char>(text[*i]);
-  if (lead < 0x80) {
-    ++*i;
-    return lead;
-  }
-  int extra = 0;
-  char32_t c = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    ++*i;
-    return std::nullopt;
-  }
-  if (text.size() - *i <= static_cast<size_t>(extra)) {
-    ++*i;
-    return std::nullopt;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char next = static_cast<unsigned char>(text[*i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++*i;
-      return std::nullopt;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++*i;
-    return std::nullopt;
-  }
-  *i += static_cast<size_t>(extra) + 1;
-  return c;
-}
 
 Document::Document(std::string text) : text_(std::move(text)) { Index(); }
 

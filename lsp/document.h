@@ -114,10 +114,6 @@ class Document {
   size_t editor_length_ = 0;
 };
 
-// Decodes the UTF-8 character at `text[*i]`, moving `*i` past it; a malformed
-// sequence gives nothing and moves one byte.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* i);
-
 }  // namespace zorbic::lsp
 
 #endif  // ZORBIC_LSP_DOCUMENT_H_

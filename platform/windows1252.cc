@@ -11,50 +11,63 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+}  // namespace
+
 void AppendUtf8(char32_t c, std::string* out) {
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));
   } else if (c < 0x800) {
     out->push_back(static_cast<char>(0xC0 | (c >> 6)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
+  } else if (c < 0x10000) {
     out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
 
-// Reads one UTF-8 character at `*i`; nothing for a malformed one (overlong
-// forms and surrogates included).
-std::optional<char32_t> NextUtf8(std::string_view s, size_t* i) {
-  const unsigned char lead = static_cast<unsigned char>(s[*i]);
-  int extra = 0;
-  char32_t c = 0;
-  char32_t least = 0;
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* i) {
+  const unsigned char lead = static_cast<unsigned char>(text[*i]);
   if (lead < 0x80) {
     ++*i;
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  int extra = 0;
+  char32_t c = 0, least = 0;
+  if ((lead & 0xE0) == 0xC0) {
     extra = 1, c = lead & 0x1F, least = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     extra = 2, c = lead & 0x0F, least = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
     extra = 3, c = lead & 0x07, least = 0x10000;
   } else {
+    ++*i;
     return std::nullopt;
   }
-  if (*i + extra >= s.size()) return std::nullopt;
+  if (text.size() - *i <= static_cast<size_t>(extra)) {
+    ++*i;
+    return std::nullopt;
+  }
   for (int k = 1; k <= extra; ++k) {
-    const unsigned char next = static_cast<unsigned char>(s[*i + k]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
+    const unsigned char next = static_cast<unsigned char>(text[*i + k]);
+    if ((next & 0xC0) != 0x80) {
+      ++*i;
+      return std::nullopt;
+    }
     c = (c << 6) | (next & 0x3F);
   }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  *i += extra + 1;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++*i;
+    return std::nullopt;
+  }
+  *i += static_cast<size_t>(extra) + 1;
   return c;
 }
-
-}  // namespace
 
 char32_t Windows1252CodePoint(unsigned char byte) {
   if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
@@ -82,7 +95,7 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> c = NextUtf8(utf8, &i);
+    const std::optional<char32_t> c = DecodeUtf8(utf8, &i);
     if (!c) return std::nullopt;
     const int byte = Windows1252Byte(*c);
     if (byte < 0) return std::nullopt;
@@ -93,7 +106,7 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
 
 bool IsUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    if (!NextUtf8(bytes, &i)) return false;
+    if (!DecodeUtf8(bytes, &i)) return false;
   }
   return true;
 }

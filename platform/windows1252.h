@@ -15,6 +15,12 @@ char32_t Windows1252CodePoint(unsigned char byte);
 // The byte of a code point, or -1 when Windows-1252 has none.
 int Windows1252Byte(char32_t code_point);
 
+// UTF-8 one character at a time. DecodeUtf8 reads the character at
+// `text[*i]` and moves `*i` past it; a malformed sequence (overlong forms
+// and surrogates included) gives nothing and moves one byte.
+void AppendUtf8(char32_t code_point, std::string* out);
+std::optional<char32_t> DecodeUtf8(std::string_view text, size_t* i);
+
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Nothing when `utf8` is not UTF-8 or holds a character without a byte.
 std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);

@@ -67,6 +67,8 @@ if [ ! -f "$prefix/system.reg" ]; then
   env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix $prefix could not be made"
 fi
 wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
+# Wine's session keeps the display it started with: the editor's gets one.
+wineserver -k 2>/dev/null
 
 # The private X server picks a free display itself.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
