@@ -17,36 +17,12 @@ prefix=$2
 version=$3
 title="ZORBIC V1.13 WINDOWS EDITOR"
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-for tool in wine wineboot wineserver Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool not found (scripts/install-deps.sh installs it)"
-done
+. "$(dirname "$0")/wine_desktop.sh"
+require_tools wine wineboot wineserver Xvfb xdotool
 [ -f "$windows_dir/zorbicide.exe" ] ||
   skip "no $windows_dir/zorbicide.exe: the Windows editor is built by make windows once Qt is cross-built (make windows-qt)"
 
-work=$(mktemp -d)
-server=""
-cleanup() {
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tr -d '\r' <"$log"; }
-  done
-  exit 1
-}
-# A private home, so that nothing Wine makes reaches the user's.
-mkdir -p "$work/home"
-export HOME="$work/home" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+wine_session
 if [ ! -f "$prefix/system.reg" ]; then
   env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix $prefix could not be made"
 fi
@@ -65,18 +41,10 @@ said=$(env -u DISPLAY wine "$program/zorbicide.exe" --version 2>"$work/version.l
 # Wine's session keeps the display it started with: the next one gets one.
 wineserver -k 2>/dev/null
 
-# 2. The window on a private X server, which picks a free display itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-i=0
-while ! grep -q . "$work/display" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+# 2. The window on a private X server.
+start_display
 window() {  # the editor's visible window, if any
-  xdotool search --all --onlyvisible --name "^$title\$" 2>/dev/null | head -1
+  window_named "$title"
 }
 started=$(date +%s.%N)
 wine "$program/zorbicide.exe" >"$work/editor.log" 2>&1 &

@@ -21,34 +21,15 @@ setup="$windows_dir/zorbicide-$version-windows-x64-setup.exe"
 title="ZORBIC V1.13 WINDOWS EDITOR"
 folder_title="Please select ZORBIC directory."
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-for tool in wine wineboot wineserver Xvfb xdotool iconv; do
-  command -v "$tool" >/dev/null || skip "$tool not found (scripts/install-deps.sh installs it)"
-done
+. "$(dirname "$0")/wine_desktop.sh"
+require_tools wine wineboot wineserver Xvfb xdotool iconv
 [ -f "$setup" ] || skip "no $setup: make windows makes it once the editor is cross-built"
 
-work=$(mktemp -d)
-server=""
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  printf "FAILED: %s\n" "$*"
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tr -d '\r' <"$log" | tail -20; }
-  done
-  exit 1
-}
-mkdir -p "$work/home"
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+# A fresh prefix in the work folder.
+prefix=""
+wine_session
+prefix="$work/prefix"
+export WINEPREFIX="$prefix"
 env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix could not be made"
 drive="$WINEPREFIX/drive_c"
 installed="$drive/Program Files/ZORBICIDE"
@@ -87,18 +68,9 @@ editor='C:\Program Files\ZORBICIDE\zorbicide.exe'
 said=$(env -u DISPLAY wine "$editor" --version 2>"$work/version.log" | tr -d '\r')
 [ "$said" = "zorbicide $version" ] || fail "--version said \"$said\""
 wineserver -k 2>/dev/null
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-i=0
-while ! grep -q . "$work/display" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_display
 window() {  # the visible window of that title, if any
-  xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+  window_named "$1"
 }
 await() {  # TITLE: waits up to 30 s for its window
   i=0

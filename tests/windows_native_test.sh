@@ -30,39 +30,14 @@ windows_dir=$1
 prefix=$2
 title="ZORBIC V1.13 WINDOWS EDITOR"
 
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
-for tool in wine wineboot wineserver Xvfb xdotool; do
-  command -v "$tool" >/dev/null || skip "$tool not found (scripts/install-deps.sh installs it)"
-done
+. "$(dirname "$0")/wine_desktop.sh"
+require_tools wine wineboot wineserver Xvfb xdotool
 for program in zorbicide.exe zr.exe zorbic_probe.exe; do
   [ -f "$windows_dir/$program" ] ||
     skip "no $windows_dir/$program: the Windows editor is built by make windows once Qt is cross-built (make windows-qt)"
 done
 
-work=$(mktemp -d)
-server=""
-cleanup() {
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  [ -n "${ZORBIC_SHOT:-}" ] && import -window root "$ZORBIC_SHOT" 2>/dev/null
-  for log in "$work"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")"; tr -d '\r' <"$log"; }
-  done
-  exit 1
-}
-# A private home, so that nothing Wine makes reaches the user's.
-mkdir -p "$work/home"
-export HOME="$work/home" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+wine_session
 if [ ! -f "$prefix/system.reg" ]; then
   env -u DISPLAY wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix $prefix could not be made"
 fi
@@ -70,24 +45,11 @@ wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1
 # Wine's session keeps the display it started with: the editor's gets one.
 wineserver -k 2>/dev/null
 
-# The private X server picks a free display itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-i=0
-while ! grep -q . "$work/display" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || fail "Xvfb did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+start_display
 
 # The Windows name of a path of this system (Wine's drive Z: is the root).
 windows_name() {
   printf 'Z:%s' "$1" | tr / '\\'
-}
-# A visible window titled exactly $1, if any.
-window_named() {
-  xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | head -1
 }
 # Waits up to $2 tenths of a second for the shell test $1 to hold.
 wait_for() {
