@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/font_setup.h"
 #include "app/termination.h"
 #include "app/user_folders.h"
 #include "editor/editor_control.h"
@@ -168,6 +169,7 @@ int RunEditor(int argc, char** argv) {
   // each thread inherits the blocked signals.
   SettleUserEnvironment();
   const int signal_pipe = WatchTerminationSignals();
+  FontSetupAhead fonts;
   // The toolkit sees the program's name alone: every word of the command
   // line names the start file, none is an option of the toolkit (the
   // platform can still be chosen through QT_QPA_PLATFORM).
@@ -176,6 +178,7 @@ int RunEditor(int argc, char** argv) {
   std::optional<DisplayWatch> display_watch(std::in_place);
   ZorbicApplication app(toolkit_argc, toolkit_argv);
   display_watch.reset();
+  fonts.Await();
   QCoreApplication::setApplicationName(QStringLiteral("zorbicide"));
   StartOptions options;
   options.executable_path = ExecutablePath();

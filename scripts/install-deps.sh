@@ -23,7 +23,7 @@
 set -e
 BUILD="cmake make g++ pkg-config qt6-base-dev libqscintilla2-qt6-dev libpng-dev libjpeg-dev \
 libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs fonts-liberation fonts-dejavu-core scdoc \
-nlohmann-json3-dev"
+nlohmann-json3-dev libfontconfig-dev"
 TEST="xvfb xdotool lintian man-db appstream desktop-file-utils neovim ccache"
 WINDOWS="g++-mingw-w64-x86-64 libz-mingw-w64-dev dpkg-dev googletest wine wine64 nsis zip"
 PACKAGES="$BUILD"
