@@ -90,9 +90,14 @@ quit_editor() {
   xdotool key Return 2>/dev/null
   editor_status || fail "the editor ended with status $? $1"
 }
-# Waits for the editor to end by itself; its exit status.
+# Waits for the editor to end by itself; its exit status. One that does
+# not end leaves the stacks of its threads in the failure's report.
 editor_status() {
-  wait_for '! kill -0 "$editor" 2>/dev/null' 600 || fail "the editor did not end within 60 s"
+  if ! wait_for '! kill -0 "$editor" 2>/dev/null' 600; then
+    timeout 60 winedbg --command "bt all" 2>&1 | tr -d '\r' |
+      awk '/^Backtracing for thread/ { shown = /zorbicide\.exe/ } shown' | head -40 >"$work/stacks.log"
+    fail "the editor did not end within 60 s"
+  fi
   wait "$editor"
 }
 
