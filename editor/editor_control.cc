@@ -33,6 +33,13 @@ namespace {
 
 const QColor kPaper(184, 220, 240);
 
+// Other programs expect the desktop's own line ends on the clipboard.
+#ifdef _WIN32
+constexpr std::string_view kDesktopLineEnd = "\r\n";
+#else
+constexpr std::string_view kDesktopLineEnd = "\n";
+#endif
+
 // The byte for a code point, or -1 when Windows-1252 has none.
 int ByteFor(char32_t code_point) { return Windows1252Byte(code_point); }
 
@@ -587,17 +594,11 @@ void EditorControl::dropEvent(QDropEvent* event) {
 
 QMimeData* EditorControl::toMimeData(const QByteArray& text, bool rectangular) const {
   QMimeData* data = QsciScintilla::toMimeData(text, rectangular);
-  // Other programs expect the desktop's own line ends on the clipboard.
-#ifdef _WIN32
-  constexpr std::string_view kLineEnd = "\r\n";
-#else
-  constexpr std::string_view kLineEnd = "\n";
-#endif
   std::string bytes;
   bytes.reserve(static_cast<size_t>(text.size()));
   for (const char c : std::string_view(text.constData(), static_cast<size_t>(text.size()))) {
     if (c == '\r') {
-      bytes += kLineEnd;
+      bytes += kDesktopLineEnd;
     } else {
       bytes += c;
     }
