@@ -316,6 +316,25 @@ void BM_StyleWholeText(benchmark::State& state) {
 }
 BENCHMARK(BM_StyleWholeText)->Unit(benchmark::kMillisecond);
 
+// What a load leaves to the idle time in the shown window, the caret at
+// the end: the colouring of the lines above the view, its repaints, and the
+// block marks' reading. The process's CPU from the first repaint on.
+void BM_AfterTheLoad(benchmark::State& state) {
+  Editor editor;
+  EditorControl& control = ShownEditor(editor);
+  const std::string text = SourceText();
+  for (auto _ : state) {
+    control.ResetText("");
+    RunUntilQuiet(control);
+    control.ResetText(text);
+    Settle();
+    const double start = ProcessCpuSeconds();
+    RunUntilQuiet(control);
+    state.SetIterationTime(ProcessCpuSeconds() - start);
+  }
+}
+BENCHMARK(BM_AfterTheLoad)->UseManualTime()->Apply(QuickestOf<3>)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 void CheckEditorGoals(const Figures& f, Goals& goals) {
@@ -392,6 +411,14 @@ void CheckEditorGoals(const Figures& f, Goals& goals) {
                   f.real.at("BM_LoadSource"), f.real.at("BM_WholeTextInsert"));
     // The slow modification handler back in the loop would cost seconds.
     goals.Report(f.real.at("BM_LoadSource") < 500, text);
+  }
+  const std::string after_load = "BM_AfterTheLoad/repeats:3/manual_time_min";
+  if (f.Has(after_load)) {
+    std::snprintf(text, sizeof text,
+                  "after a load of 512 KiB, the colouring above the view and the marks' reading: "
+                  "%.1f ms of CPU (reported, no goal)",
+                  f.real.at(after_load));
+    goals.Note(text);
   }
   if (f.Has("BM_StyleOneEditedLine") && f.Has("BM_StyleWholeText")) {
     std::snprintf(text, sizeof text,

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -15,10 +17,13 @@ namespace {
 
 // A request that reaches the view styles the lines above it at once when
 // there are no more than this many; more wait for the idle pass, which
-// styles this many a slice (well under a millisecond), so that typing
-// meanwhile never waits.
+// styles this many a slice (well under a millisecond), slice after slice
+// for up to kIdlePassMs at a time. Each pass makes the control lay out and
+// repaint its whole view afresh, which costs more than a slice, so a pass
+// takes several; a key typed meanwhile still waits less than a frame.
 constexpr long kLinesStyledAtOnce = 1000;
 constexpr long kLinesPerIdleSlice = 1000;
+constexpr qint64 kIdlePassMs = 4;
 
 // Scintilla measures a line in pieces that break where the style changes,
 // and keeps the widths of pieces under 30 characters; a longer piece is
@@ -62,7 +67,7 @@ ZorbicLexer::ZorbicLexer(QObject* parent, const QColor& paper, const QFont& font
     : QsciLexerCustom(parent) {
   idle_.setSingleShot(true);
   idle_.setInterval(0);
-  connect(&idle_, &QTimer::timeout, this, &ZorbicLexer::StylePendingSlice);
+  connect(&idle_, &QTimer::timeout, this, &ZorbicLexer::StylePendingSlices);
   setDefaultPaper(paper);
   setPaper(paper, -1);
   setDefaultFont(font);
@@ -133,22 +138,22 @@ void ZorbicLexer::styleText(int start, int end) {
   StyleLines(from_line, last_line);
 }
 
-void ZorbicLexer::StylePendingSlice() {
+void ZorbicLexer::StylePendingSlices() {
   QsciScintilla* control = editor();
   if (control == nullptr) return;
   using Sci = QsciScintillaBase;
   pending_end_ = std::min(pending_end_, Send(*control, Sci::SCI_GETLINECOUNT));
-  if (pending_first_ >= pending_end_) {
-    pending_first_ = pending_end_ = 0;
-    return;
-  }
-  const long first = std::max(pending_first_, pending_end_ - kLinesPerIdleSlice);
-  // Styling moves Scintilla's mark of what is styled to the end of the
+  // Styling moves Scintilla's mark of what is styled to the end of each
   // slice; it goes back where it stood, which an edit may have lowered.
   const long styled_to = Send(*control, Sci::SCI_GETENDSTYLED);
-  StyleLines(first, pending_end_ - 1);
+  QElapsedTimer pass;
+  pass.start();
+  while (pending_first_ < pending_end_ && pass.elapsed() < kIdlePassMs) {
+    const long first = std::max(pending_first_, pending_end_ - kLinesPerIdleSlice);
+    StyleLines(first, pending_end_ - 1);
+    pending_end_ = first;
+  }
   startStyling(static_cast<int>(styled_to));
-  pending_end_ = first;
   if (pending_first_ < pending_end_) {
     idle_.start();
   } else {

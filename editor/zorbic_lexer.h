@@ -46,8 +46,8 @@ class ZorbicLexer : public QsciLexerCustom {
  private:
   // Styles lines [first, last] of the text as it is now.
   void StyleLines(long first, long last);
-  // One slice of the waiting lines, nearest the view first.
-  void StylePendingSlice();
+  // Slices of the waiting lines, nearest the view first, for one pass.
+  void StylePendingSlices();
 
   long pending_first_ = 0, pending_end_ = 0;
   QTimer idle_;
