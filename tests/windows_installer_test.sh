@@ -77,7 +77,7 @@ await() {  # TITLE: waits up to 30 s for its window
   while [ -z "$(window "$1")" ]; do
     i=$((i + 1))
     kill -0 "$pid" 2>/dev/null || fail "the editor ended before \"$1\" showed"
-    [ "$i" -le 1200 ] || fail "no window titled \"$1\" within 120 s"
+    [ "$i" -le 1200 ] || { editor_stacks; fail "no window titled \"$1\" within 120 s"; }
     sleep 0.1
   done
   window "$1"

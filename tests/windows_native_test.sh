@@ -94,8 +94,7 @@ quit_editor() {
 # not end leaves the stacks of its threads in the failure's report.
 editor_status() {
   if ! wait_for '! kill -0 "$editor" 2>/dev/null' 600; then
-    timeout 60 winedbg --command "bt all" 2>&1 | tr -d '\r' |
-      awk '/^Backtracing for thread/ { shown = /zorbicide\.exe/ } shown' | head -40 >"$work/stacks.log"
+    editor_stacks
     fail "the editor did not end within 60 s"
   fi
   wait "$editor"

@@ -47,6 +47,13 @@ start_display() {
   DISPLAY=":$(cat "$work/display")"
   export DISPLAY
 }
+# The stacks of the threads of every zorbicide.exe of the Wine session,
+# into $work/stacks.log for the failure's report (its first 40 lines: the
+# main thread's stack first).
+editor_stacks() {
+  timeout 60 winedbg --command "bt all" 2>&1 | tr -d '\r' |
+    awk '/^Backtracing for thread/ { shown = /zorbicide\.exe/ } shown' | head -40 >"$work/stacks.log"
+}
 # A visible window titled exactly $1, if any.
 window_named() {
   xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | head -1
