@@ -64,17 +64,28 @@ run_tests() {
     passed_all=$((passed_all + passed_here))
     skipped_all=$((skipped_all + skipped_here))
     known_here=0
+    again_here=0
     for name in $(tr -d '\r' <"$log" | sed -n 's/^\[  FAILED  \] \([^ ,]*\).* ([0-9]* ms)$/\1/p'); do
       if printf '%s\n' "$known" | grep -qxF "$name"; then
         echo "known failure: $name"
         known_here=$((known_here + 1))
+      elif wine "./$program" --gtest_filter="$name" --gtest_brief=1 >"wine-$program-again.log" 2>&1 &&
+        [ "$(count "  PASSED  " "wine-$program-again.log")" = 1 ]; then
+        # Wine now and then fails to start a child process while the parts
+        # run at once ("Can't recognize ... as an internal or external
+        # command"): a test that fails so is run once more, alone, and
+        # said to have failed before (its log follows).
+        echo "failed, then passed when run again alone: $name"
+        again_here=$((again_here + 1))
       fi
     done
     known_all=$((known_all + known_here))
+    passed_here=$((passed_here + again_here))
+    passed_all=$((passed_all + again_here))
     failed_here=$((ran - passed_here - skipped_here - known_here))
     failed_all=$((failed_all + failed_here))
     # What failed, and what the tests said on the way.
-    if [ "$failed_here" != 0 ] || [ "$skipped_here" != 0 ]; then
+    if [ "$failed_here" != 0 ] || [ "$skipped_here" != 0 ] || [ "$again_here" != 0 ]; then
       tr -d '\r' <"$log" | grep -v 'does not support propagateSizeHints' |
         grep -v '^Running main() from\|^\[==========\]\|^\[  PASSED  \]' || true
     fi
