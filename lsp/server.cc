@@ -469,20 +469,15 @@ json Server::DocumentSymbols(const json& params) {
     if (!label && !function) continue;
     const json range = RangeJson({line, 0}, document.PositionOf(line, bytes.size(), encoding_));
     const std::string name(document.LineText(line));
-    if (label) {
+    const auto add = [&](const char* detail, int kind) {
       symbols.push_back({{"name", name},
-                         {"detail", "label"},
-                         {"kind", kSymbolKey},
+                         {"detail", detail},
+                         {"kind", kind},
                          {"range", range},
                          {"selectionRange", range}});
-    }
-    if (function) {
-      symbols.push_back({{"name", name},
-                         {"detail", "function"},
-                         {"kind", kSymbolFunction},
-                         {"range", range},
-                         {"selectionRange", range}});
-    }
+    };
+    if (label) add("label", kSymbolKey);
+    if (function) add("function", kSymbolFunction);
   }
   return symbols;
 }

@@ -62,12 +62,7 @@ id=$(window)
 xdotool windowraise "$id" mousemove --window "$id" 300 300 click 1 sleep 0.3 \
   type --delay 20 'print "hello"' 2>/dev/null
 xdotool key Return sleep 0.3 key ctrl+q 2>/dev/null
-i=0
-while kill -0 "$editor" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 150 ] || fail "the editor did not end within 15 s of Ctrl+Q"
-  sleep 0.1
-done
+wait_for '! kill -0 "$editor" 2>/dev/null' 150 || fail "the editor did not end within 15 s of Ctrl+Q"
 wait "$editor"
 status=$?
 [ "$status" = 0 ] || fail "the editor ended with status $status"

@@ -104,12 +104,7 @@ scratch=$(find "$user_folders" -name default.tmp | head -1)
 xdotool windowfocus "$box" key Return sleep 0.5 2>/dev/null
 # File > Quit through the menu: Alt+F opens it, Up wraps to its last item.
 xdotool windowfocus "$id" key alt+f sleep 0.5 key Up sleep 0.2 key Return 2>/dev/null
-i=0
-while kill -0 "$pid" 2>/dev/null; do
-  i=$((i + 1))
-  [ "$i" -le 150 ] || fail "the editor did not end within 15 s of File > Quit"
-  sleep 0.1
-done
+wait_for '! kill -0 "$pid" 2>/dev/null' 150 || fail "the editor did not end within 15 s of File > Quit"
 wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "the editor ended with status $status"

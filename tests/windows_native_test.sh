@@ -51,15 +51,6 @@ start_display
 windows_name() {
   printf 'Z:%s' "$1" | tr / '\\'
 }
-# Waits up to $2 tenths of a second for the shell test $1 to hold.
-wait_for() {
-  i=0
-  while ! eval "$1"; do
-    i=$((i + 1))
-    [ "$i" -le "$2" ] || return 1
-    sleep 0.1
-  done
-}
 editor=""
 # Starts the editor copy $1 with the start file $2 (a Windows name, or
 # nothing), its output in $3, and waits for its window.

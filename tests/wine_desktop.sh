@@ -54,6 +54,15 @@ editor_stacks() {
   timeout 60 winedbg --command "bt all" 2>&1 | tr -d '\r' |
     awk '/^Backtracing for thread/ { shown = /zorbicide\.exe/ } shown' | head -40 >"$work/stacks.log"
 }
+# Waits up to $2 tenths of a second for the shell test $1 to hold.
+wait_for() {
+  i=0
+  while ! eval "$1"; do
+    i=$((i + 1))
+    [ "$i" -le "$2" ] || return 1
+    sleep 0.1
+  done
+}
 # A visible window titled exactly $1, if any.
 window_named() {
   xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | head -1
