@@ -22,6 +22,7 @@
 #include <map>
 
 #include "app/command_table.h"
+#include "app/painting.h"
 #include "app/status_field.h"
 #include "editor/block_marks.h"
 #include "editor/editor_control.h"
@@ -93,9 +94,27 @@ class NoTooltip : public QObject {
   bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
 };
 
+// Scintilla makes each style's font from a family and a size alone, and
+// Qt completes it from the text control's own font as it draws. So the
+// control's font carries nothing more either: with a style hint of its own
+// the text would be drawn in another font than it was measured in, loaded
+// a second time as the first screen is painted.
+QFont EditorFont() {
+  QFont font(QStringLiteral("Courier New"), 10, QFont::Normal);
+  if (!QFontInfo(font).fixedPitch()) {
+    // Neither Courier New nor a stand-in for it: the desktop's monospace
+    // face, by its name.
+    QFont monospace = font;
+    monospace.setStyleHint(QFont::TypeWriter);
+    font.setFamily(QFontInfo(monospace).family());
+  }
+  return font;
+}
+
 }  // namespace
 
 MainWindow::MainWindow() {
+  SetUpPainting();
   setWindowTitle(QString::fromLatin1(kWindowTitle));
   setWindowIcon(AppIcon());
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -130,9 +149,7 @@ MainWindow::MainWindow() {
   }
   BuildToolbar();
 
-  QFont font(QStringLiteral("Courier New"), 10, QFont::Normal);
-  font.setStyleHint(QFont::TypeWriter);  // a monospace face where Courier New is missing
-  editor_->SetEditorFont(font);
+  editor_->SetEditorFont(EditorFont());
 
   // The inner size is measured with the menu bar: the text control takes
   // what the window would have without it, less the toolbar and status bar.

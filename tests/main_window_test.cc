@@ -17,14 +17,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
+#include <memory>
 
 #include "app/command_table.h"
 #include "app/status_field.h"
@@ -78,6 +81,56 @@ TEST_F(MainWindowTest, OpensWithItsTitleSizeAndLayout) {
   EXPECT_TRUE(QFontInfo(editor().font()).fixedPitch());
   EXPECT_EQ(Status(0), "Ready !");
   EXPECT_EQ(Status(1), "1:1");
+}
+
+// Scintilla builds each style's font from its family, size and weight, and
+// the painter completes it from the control's font: the text was once
+// measured in one font and drawn in another (a style hint of the control's
+// own), which also loaded a second font as the first screen was painted.
+TEST_F(MainWindowTest, TheTextIsDrawnInTheFontItIsMeasuredIn) {
+  for (unsigned long style : {0UL, 32UL, 33UL}) {  // a colour, the default, line numbers
+    SCOPED_TRACE(style);
+    char face[64] = {};
+    editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, style, static_cast<void*>(face));
+    QFont measured;
+    measured.setStyleStrategy(QFont::PreferDefault);
+    measured.setFamily(QString::fromLatin1(face));
+    measured.setPointSizeF(
+        editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style) / 100.0);
+    measured.setItalic(false);
+    measured.setWeight(static_cast<QFont::Weight>(
+        editor().SendScintilla(QsciScintillaBase::SCI_STYLEGETWEIGHT, style)));
+    const QFont drawn = measured.resolve(editor().viewport()->font());
+    EXPECT_EQ(drawn, measured) << drawn.toString().toStdString() << " against "
+                               << measured.toString().toStdString();
+  }
+}
+
+// The overflow buttons of the menu bar and the toolbar get their arrows
+// without Qt asking every image plugin about them; they are the style's own.
+TEST_F(MainWindowTest, TheOverflowButtonsShowTheStylesOwnArrows) {
+  const auto* ours = qobject_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(ours, nullptr);
+  const std::unique_ptr<QStyle> plain(QStyleFactory::create(ours->baseStyle()->name()));
+  ASSERT_NE(plain, nullptr);
+  const QImage across =
+      plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+  ASSERT_FALSE(across.isNull());
+  for (QWidget* bar : {static_cast<QWidget*>(window().menuBar()),
+                       static_cast<QWidget*>(window().toolbar())}) {
+    SCOPED_TRACE(bar->metaObject()->className());
+    QToolButton* overflow = nullptr;
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->objectName().endsWith(QLatin1String("_ext_button"))) overflow = button;
+    }
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_EQ(overflow->icon().pixmap(16).toImage(), across);
+  }
+  for (int size : {5, 10, 20}) {
+    EXPECT_EQ(ours->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).pixmap(size).toImage(),
+              plain->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton).pixmap(size).toImage())
+        << size;
+  }
 }
 
 TEST_F(MainWindowTest, TheControlFollowsTheWindowWithItsTopKeptAt30) {

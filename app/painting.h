@@ -1,0 +1,13 @@
+// How the window's widgets are painted: the desktop's style, reaching its
+// images directly, and fills done without a crowd of helper threads (see
+// painting.cc).
+#pragma once
+
+namespace zorbic {
+
+// Once per process; later calls change nothing. Called before the first
+// window is built, since the menu bar and the toolbar ask for their images
+// as they are made.
+void SetUpPainting();
+
+}  // namespace zorbic
