@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QThreadPool>
-#include <iterator>
+#include <optional>
 
 namespace zorbic {
 namespace {
@@ -15,53 +17,66 @@ namespace {
 // The menu bar and the toolbar each make an overflow button as they are
 // built, and Qt's own styles give it an icon from PNG images among their
 // resources. Qt reads such a file by asking every installed image format
-// plugin whether it can: that loads each plugin library, a couple of
-// milliseconds of the start, for images whose format is known. The same
-// images are read here as PNG, with nothing probed.
+// plugin whether it can, which loads each plugin library: a couple of
+// milliseconds of the start, for a button that shows only in a window too
+// narrow for its bar. So the style's icon is asked for when it is first
+// drawn or measured.
+class LaterIcon : public QIconEngine {
+ public:
+  LaterIcon(const QStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
+      : style_(style), which_(which), direction_(direction) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+             QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                       qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return Icon().isNull(); }
+  QIconEngine* clone() const override {
+    auto* copy = new LaterIcon(style_, which_, direction_);
+    copy->icon_ = icon_;
+    return copy;
+  }
+
+ private:
+  const QIcon& Icon() {
+    if (!icon_) {
+      QStyleOption option;
+      option.direction = direction_;
+      icon_ = style_ != nullptr ? style_->standardIcon(which_, &option) : QIcon();
+    }
+    return *icon_;
+  }
+
+  QPointer<const QStyle> style_;
+  QStyle::StandardPixmap which_;
+  Qt::LayoutDirection direction_;
+  std::optional<QIcon> icon_;
+};
+
 class WindowStyle : public QProxyStyle {
  public:
   QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                      const QWidget* widget) const override {
-    if ((which == SP_ToolBarHorizontalExtensionButton ||
-         which == SP_ToolBarVerticalExtensionButton) &&
-        UsesQtImages()) {
-      const bool right_to_left = option != nullptr ? option->direction == Qt::RightToLeft
-                                                   : QGuiApplication::isRightToLeft();
-      QIcon icon = OverflowIcon(which == SP_ToolBarHorizontalExtensionButton, right_to_left);
-      if (!icon.isNull()) return icon;
+    if (which == SP_ToolBarHorizontalExtensionButton ||
+        which == SP_ToolBarVerticalExtensionButton) {
+      const Qt::LayoutDirection direction =
+          option != nullptr ? option->direction : QGuiApplication::layoutDirection();
+      return QIcon(new LaterIcon(baseStyle(), which, direction));
     }
     return QProxyStyle::standardIcon(which, option, widget);
-  }
-
- private:
-  // Only the styles that come with Qt are known to take these images;
-  // another style (a desktop's own) keeps its way.
-  bool UsesQtImages() const {
-    const QString name = baseStyle()->name().toLower();
-    return name == QLatin1String("fusion") || name == QLatin1String("windows") ||
-           name == QLatin1String("windowsvista");
-  }
-
-  // The files and sizes of Qt's common style; a null icon when one is
-  // missing, so that a Qt that moved them is asked as before.
-  static QIcon OverflowIcon(bool horizontal, bool right_to_left) {
-    static const int kAcross[] = {8, 16, 32};
-    static const int kDown[] = {5, 10, 20};
-    const QString stem = QStringLiteral(":/qt-project.org/styles/commonstyle/images/") +
-                         (!horizontal      ? QStringLiteral("toolbar-ext-v-")
-                          : right_to_left ? QStringLiteral("toolbar-ext-h-rtl-")
-                                          : QStringLiteral("toolbar-ext-h-"));
-    const int* first = horizontal ? std::begin(kAcross) : std::begin(kDown);
-    const int* last = horizontal ? std::end(kAcross) : std::end(kDown);
-    QIcon icon;
-    for (const int* size = first; size != last; ++size) {
-      QImageReader reader(stem + QString::number(*size) + QStringLiteral(".png"), "png");
-      reader.setAutoDetectImageFormat(false);
-      const QImage image = reader.read();
-      if (image.isNull()) return QIcon();
-      icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
   }
 };
 

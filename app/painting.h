@@ -1,6 +1,6 @@
-// How the window's widgets are painted: the desktop's style, reaching its
-// images directly, and fills done without a crowd of helper threads (see
-// painting.cc).
+// How the window's widgets are painted: the desktop's style, with the icons
+// of the bars' overflow buttons made when first needed, and fills done
+// without a crowd of helper threads (see painting.cc).
 #pragma once
 
 namespace zorbic {
