@@ -259,7 +259,7 @@ QRect MainWindow::EditorRect() const {
   const int top = kEditorTop;
   int status_height = 0;
   for (const StatusField* field : status_) {
-    status_height = std::max(status_height, field->sizeHint().height());
+    status_height = std::max(status_height, field->NeededHeight());
   }
   rect.setTop(top);
   rect.setBottom(std::max(top - 1, std::min(rect.bottom(), height - status_height - 1)));

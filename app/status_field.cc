@@ -52,9 +52,9 @@ int StatusField::NeededWidth() const {
   return fontMetrics().horizontalAdvance(text_) + 2 * (kIndent + frameWidth());
 }
 
-QSize StatusField::sizeHint() const {
-  return QSize(NeededWidth(), fontMetrics().height() + 2 * frameWidth());
-}
+int StatusField::NeededHeight() const { return fontMetrics().height() + 2 * frameWidth(); }
+
+QSize StatusField::sizeHint() const { return QSize(NeededWidth(), NeededHeight()); }
 
 QSize StatusField::minimumSizeHint() const { return sizeHint(); }
 

@@ -20,6 +20,8 @@ class StatusField : public QFrame {
   void SetText(const QString& text);
   // The width the text needs inside the frame and its indent.
   int NeededWidth() const;
+  // The height any text needs inside the frame; no text is measured.
+  int NeededHeight() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
