@@ -26,8 +26,7 @@ class LaterIcon : public QIconEngine {
   LaterIcon(const QStyle* style, QStyle::StandardPixmap which, Qt::LayoutDirection direction)
       : style_(style), which_(which), direction_(direction) {}
 
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-             QIcon::State state) override {
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {

@@ -41,7 +41,12 @@ StatusField::StatusField(QWidget* parent) : QFrame(parent) {
 void StatusField::SetText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  update(contentsRect());
+  // One repaint shows the last of any number of texts set before it
+  // (Format all sets one a line).
+  if (!repaint_due_) {
+    update(contentsRect());
+    repaint_due_ = true;
+  }
   if (QAccessible::isActive()) {
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -59,6 +64,7 @@ QSize StatusField::sizeHint() const { return QSize(NeededWidth(), NeededHeight()
 QSize StatusField::minimumSizeHint() const { return sizeHint(); }
 
 void StatusField::paintEvent(QPaintEvent* event) {
+  repaint_due_ = false;
   QFrame::paintEvent(event);
   QPainter painter(this);
   const QRect inside = contentsRect().adjusted(kIndent, 0, -kIndent, 0);

@@ -30,6 +30,7 @@ class StatusField : public QFrame {
 
  private:
   QString text_;
+  bool repaint_due_ = false;  // an update of the text is asked for and not yet painted
 };
 
 }  // namespace zorbic

@@ -42,10 +42,14 @@ void FormatAll(Workspace& workspace) {
   const std::string text = editor.Text();
   std::string formatted(text.size(), '\r');
   const int line_count = editor.LineCount();
+  // Lines end where the control ends them: at CR, LF or CR LF. Each break
+  // is looked for on its own, once past the last one found (an LF is rare).
+  size_t next_cr = text.find('\r'), next_lf = text.find('\n');
   size_t start = 0;
   for (int i = 0; i < line_count && start <= text.size(); ++i) {
-    // Lines end where the control ends them: at CR, LF or CR LF.
-    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    if (next_cr < start) next_cr = text.find('\r', start);
+    if (next_lf < start) next_lf = text.find('\n', start);
+    const size_t end = std::min({next_cr, next_lf, text.size()});
     FormatLineInto(std::string_view(text).substr(start, end - start), formatted.data() + start);
     for (size_t at = end; at < text.size() && at < end + 2; ++at) formatted[at] = text[at];
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

@@ -116,8 +116,8 @@ TEST_F(MainWindowTest, TheOverflowButtonsShowTheStylesOwnArrows) {
   const QImage across =
       plain->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
   ASSERT_FALSE(across.isNull());
-  for (QWidget* bar : {static_cast<QWidget*>(window().menuBar()),
-                       static_cast<QWidget*>(window().toolbar())}) {
+  for (QWidget* bar :
+       {static_cast<QWidget*>(window().menuBar()), static_cast<QWidget*>(window().toolbar())}) {
     SCOPED_TRACE(bar->metaObject()->className());
     QToolButton* overflow = nullptr;
     for (QToolButton* button : bar->findChildren<QToolButton*>()) {
@@ -487,6 +487,34 @@ TEST_F(MainWindowTest, StatusFieldsReadAsTheirText) {
   EXPECT_EQ(interface->text(QAccessible::Name), "Formating 7.............");
   window().SetStatus(0, "Ready !");
   EXPECT_EQ(interface->text(QAccessible::Name), "Ready !");
+}
+
+// Format all sets a status text a line: the field repaints once for all
+// the texts set before it paints, and again for a text set after that.
+TEST_F(MainWindowTest, AStatusFieldRepaintsOnceForTextsSetTogether) {
+  auto* field = window().findChild<StatusField*>("status0");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  field->installEventFilter(&count);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    count.paints = 0;
+    for (int i = 0; i < 500; ++i) {
+      window().SetStatus(0, "Formating " + std::to_string(i + round) + ".............");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&count] { return count.paints > 0; }, 2000));
+    Pump();
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_EQ(field->text().toStdString(),
+              "Formating " + std::to_string(499 + round) + ".............");
+  }
 }
 
 TEST_F(MainWindowTest, ToolbarSaveButtonAsksForANameEveryTime) {
